@@ -1,0 +1,128 @@
+#include "canvas/rasterizer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace canvas {
+
+namespace {
+
+// Coverage below this is rounding noise left by edges that cancel out.
+constexpr double negligible = 1e-9;
+
+double x_at(point a, point b, double y) { return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y); }
+double y_at(point a, point b, double x) { return a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x); }
+
+}  // namespace
+
+rasterizer::rasterizer(int width, int height)
+    : width_(width), height_(height), area_(width + 1), cover_(width + 1), seen_(width + 1) {}
+
+// Clips the edge to the page's rows, then splits it where it crosses the page's left or
+// right side: a piece left of the page acts on the page exactly as its projection onto
+// x = 0 does, and a piece right of it does not act at all, so both are clamped.
+void rasterizer::add_edge(point p, point q) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y)) return;
+    if (p.y == q.y) return;
+    double dir = q.y > p.y ? 1 : -1;
+    point a = p.y < q.y ? p : q, b = p.y < q.y ? q : p;
+    if (b.y <= 0 || a.y >= height_) return;
+    if (a.y < 0) a = {x_at(a, b, 0), 0};
+    if (b.y > height_) b = {x_at(a, b, height_), double(height_)};
+    double splits[2];
+    int n = 0;
+    for (double side : {0.0, double(width_)}) {
+        if ((a.x - side) * (b.x - side) < 0) splits[n++] = y_at(a, b, side);
+    }
+    if (n == 2 && splits[0] > splits[1]) std::swap(splits[0], splits[1]);
+    point from = a;
+    for (int i = 0; i < n; ++i) {
+        point at = {x_at(a, b, splits[i]), splits[i]};
+        add_clamped(from, at, dir);
+        from = at;
+    }
+    add_clamped(from, b, dir);
+}
+
+void rasterizer::add_clamped(point a, point b, double dir) {
+    if (a.y >= b.y) return;
+    auto clamp = [this](double x) { return std::clamp(x, 0.0, double(width_)); };
+    edges_.push_back({clamp(a.x), a.y, clamp(b.x), b.y, dir});
+}
+
+// Adds the part of edge e inside row `row` to the row's cells.
+void rasterizer::accumulate(const edge& e, int row) {
+    double ya = std::max(e.y0, double(row)), yb = std::min(e.y1, double(row + 1));
+    if (yb <= ya) return;
+    point a = {e.x0, e.y0}, b = {e.x1, e.y1};
+    double xa = ya == e.y0 ? e.x0 : x_at(a, b, ya);
+    double xb = yb == e.y1 ? e.x1 : x_at(a, b, yb);
+    if (xa <= xb) {
+        accumulate_piece(xa, ya, xb, yb, e.dir);
+    } else {
+        accumulate_piece(xb, yb, xa, ya, e.dir);
+    }
+}
+
+// A piece within one row from its left end (xl, yl) to its right end (xr, yr). In each cell
+// it crosses it leaves `cover`, its height there, which reaches every pixel to its right,
+// and `area`, the part of that height's band to its right inside the cell.
+void rasterizer::accumulate_piece(double xl, double yl, double xr, double yr, double dir) {
+    auto add = [&](int cell, double x0, double x1, double height) {
+        if (!seen_[cell]) {
+            seen_[cell] = true;
+            touched_.push_back(cell);
+        }
+        area_[cell] += dir * height * (cell + 1 - (x0 + x1) / 2);
+        cover_[cell] += dir * height;
+    };
+    int first = int(std::floor(xl));
+    if (xr <= first + 1) return add(std::min(first, width_), xl, xr, std::abs(yr - yl));
+    double slope = (yr - yl) / (xr - xl);
+    double x = xl, y = yl;
+    for (int cell = first; x < xr; ++cell) {
+        double nx = std::min(double(cell + 1), xr);
+        double ny = nx == xr ? yr : yl + (nx - xl) * slope;
+        add(cell, x, nx, std::abs(ny - y));
+        x = nx;
+        y = ny;
+    }
+}
+
+void rasterizer::sweep(int row, coverage_sink& sink) {
+    std::sort(touched_.begin(), touched_.end());
+    double acc = 0;
+    for (size_t i = 0; i < touched_.size(); ++i) {
+        int x = touched_[i];
+        double here = std::abs(acc + area_[x]);
+        if (x < width_ && here > negligible) sink.cover(row, x, 1, std::min(here, 1.0));
+        acc += cover_[x];
+        area_[x] = cover_[x] = 0;
+        seen_[x] = false;
+        int next = i + 1 < touched_.size() ? touched_[i + 1] : width_;
+        if (next > x + 1 && std::abs(acc) > negligible) sink.cover(row, x + 1, next - x - 1, std::min(std::abs(acc), 1.0));
+    }
+    touched_.clear();
+}
+
+void rasterizer::fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink) {
+    edges_.clear();
+    for (const auto& poly : polygons) {
+        for (size_t i = 0; i < poly.size(); ++i) add_edge(poly[i], poly[(i + 1) % poly.size()]);
+    }
+    if (edges_.empty()) return;
+    std::sort(edges_.begin(), edges_.end(), [](const edge& a, const edge& b) { return a.y0 < b.y0; });
+    active_.clear();
+    size_t next = 0;
+    int row = int(std::floor(edges_.front().y0));
+    while (next < edges_.size() || !active_.empty()) {
+        if (active_.empty()) row = std::max(row, int(std::floor(edges_[next].y0)));
+        while (next < edges_.size() && edges_[next].y0 < row + 1) active_.push_back(&edges_[next++]);
+        for (const edge* e : active_) accumulate(*e, row);
+        std::erase_if(active_, [row](const edge* e) { return e->y1 <= row + 1; });
+        sweep(row, sink);
+        ++row;
+    }
+}
+
+}  // namespace canvas

@@ -1,0 +1,59 @@
+// Exact-area scan conversion of closed polygons with the non-zero winding rule.
+//
+// Every pixel's coverage is the fraction of its area inside the polygons, computed in
+// double precision from the edges (no sampling, no snapping of coordinates). Cells are
+// accumulated one row at a time and swept from left to right, so memory and time grow
+// with the length of the edges, not with the area they enclose.
+//
+// LIMITATIONS
+// - The winding number is integrated over each pixel and then clamped to 1, so where two
+//   overlapping contours both cross one pixel its coverage is their sum, not their union.
+#pragma once
+
+#include <vector>
+
+#include "canvas/geometry.hpp"
+
+namespace canvas {
+
+// Receives the coverage of pixels: `count` pixels of row y from column x on, each covered by
+// `coverage` (0 < coverage <= 1, up to rounding).
+class coverage_sink {
+public:
+    virtual void cover(int y, int x, int count, double coverage) = 0;
+
+protected:
+    ~coverage_sink() = default;
+};
+
+// Scan-converts polygons, clipped to a width x height page. It keeps its row buffers
+// between calls, so one rasterizer serves all the fills of a page.
+class rasterizer {
+public:
+    rasterizer(int width, int height);
+
+    // Reports every pixel that the polygons cover to `sink`, row by row from the top and
+    // left to right within a row. Pixels of negligible coverage may be reported or not.
+    void fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink);
+
+private:
+    struct edge {
+        double x0, y0, x1, y1;  // y0 < y1
+        double dir;             // +1 where the polygon runs downwards, -1 upwards
+    };
+
+    void add_edge(point p, point q);
+    void add_clamped(point a, point b, double dir);
+    void accumulate(const edge& e, int row);
+    void accumulate_piece(double xl, double yl, double xr, double yr, double dir);
+    void sweep(int row, coverage_sink& sink);
+
+    int width_, height_;
+    std::vector<edge> edges_;
+    std::vector<const edge*> active_;
+    std::vector<double> area_, cover_;  // per cell of the current row, indexed 0 to width
+    std::vector<char> seen_;
+    std::vector<int> touched_;          // cells of the current row with anything in them
+};
+
+}  // namespace canvas

@@ -1,0 +1,17 @@
+#include "file/sheet_file.hpp"
+
+#include "file/atomic_file.hpp"
+#include "png/png_writer.hpp"
+
+namespace file {
+
+bool write_sheet(const std::string& path, const canvas::page& page, std::string& error) {
+    atomic_file out(path);
+    png::rgba_image image{page.width(), page.height(), page.stride(), page.row(0)};
+    std::string encode_error;
+    bool ok = out.is_open() && png::write_png(image, out, encode_error) && out.commit();
+    if (!ok) error = !out.error().empty() ? out.error() : encode_error;
+    return ok;
+}
+
+}  // namespace file

@@ -1,0 +1,23 @@
+// PNG row filtering for 8-bit RGB rows (3 bytes a pixel).
+//
+// Each row gets the filter type whose output bytes have the smallest sum of absolute values
+// as signed bytes (a byte b counts b below 128 and 256 - b otherwise). The candidates are
+// tried in the order Up, Paeth, None, Sub, Average, and a later one replaces the choice only
+// when its sum is strictly smaller. A row equal to the row above therefore always takes Up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace png {
+
+enum class filter : uint8_t { none = 0, sub = 1, up = 2, average = 3, paeth = 4 };
+
+// Filters `row` (len bytes) against `prior`, the unfiltered row above (all zeros above the
+// first row), into out[0] = the chosen type and out[1..len] = the filtered bytes.
+void filter_row(const uint8_t* row, const uint8_t* prior, size_t len, uint8_t* out);
+
+// The filter's output for one row, into out[0..len).
+void apply_filter(filter f, const uint8_t* row, const uint8_t* prior, size_t len, uint8_t* out);
+
+}  // namespace png

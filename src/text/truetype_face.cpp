@@ -1,0 +1,168 @@
+#include "text/truetype_face.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+namespace text {
+
+// The library, the face and the file bytes the face reads from, released in that order.
+struct truetype_face::freetype {
+    std::vector<uint8_t> data;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+
+    ~freetype() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+namespace {
+
+bool read_file(const std::string& path, std::vector<uint8_t>& out, std::string& reason) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    if (!ok) {
+        reason = std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        reason = std::strerror(EISDIR);
+        ok = false;
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = "not a regular file";
+        ok = false;
+    }
+    if (ok) {
+        out.resize(size_t(st.st_size));
+        size_t got = 0;
+        while (ok && got < out.size()) {
+            ssize_t n = read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) reason = std::strerror(errno);
+            if (n == 0) reason = "file shrank while being read";
+            ok = n > 0;
+            if (ok) got += size_t(n);
+        }
+    }
+    close(fd);
+    if (ok && out.empty()) {
+        reason = "empty file";
+        ok = false;
+    }
+    return ok;
+}
+
+std::string freetype_reason(FT_Error error) {
+    if (error == FT_Err_Unknown_File_Format) return "not a font file";
+    if (error == FT_Err_Out_Of_Memory) return "out of memory";
+    return "damaged or unsupported font (FreeType error " + std::to_string(error) + ")";
+}
+
+bool has_table(FT_Face face, FT_ULong tag) {
+    FT_ULong length = 0;
+    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
+}
+
+std::vector<uint8_t> table_bytes(FT_Face face, FT_ULong tag) {
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0) return {};
+    std::vector<uint8_t> bytes(length);
+    if (FT_Load_Sfnt_Table(face, tag, 0, bytes.data(), &length) != 0) return {};
+    return bytes;
+}
+
+}  // namespace
+
+truetype_face::truetype_face(std::unique_ptr<freetype> ft) : ft_(std::move(ft)) {}
+truetype_face::~truetype_face() = default;
+
+std::unique_ptr<truetype_face> truetype_face::load(const std::string& path, double pixels_per_em,
+                                                   std::string& reason) try {
+    auto ft = std::make_unique<freetype>();
+    if (!read_file(path, ft->data, reason)) return nullptr;
+    if (FT_Error e = FT_Init_FreeType(&ft->library)) {
+        reason = freetype_reason(e);
+        return nullptr;
+    }
+    if (FT_Error e = FT_New_Memory_Face(ft->library, ft->data.data(), FT_Long(ft->data.size()), 0, &ft->face)) {
+        reason = freetype_reason(e);
+        return nullptr;
+    }
+    FT_Face face = ft->face;
+    if (!FT_IS_SFNT(face) || !has_table(face, TTAG_glyf)) {
+        reason = "no TrueType outlines";
+        return nullptr;
+    }
+    if (face->charmap == nullptr || face->charmap->encoding != FT_ENCODING_UNICODE) {
+        reason = "no Unicode character map";
+        return nullptr;
+    }
+    if (face->units_per_EM < 16 || face->units_per_EM > 16384) {
+        reason = "unusable unitsPerEm " + std::to_string(face->units_per_EM);
+        return nullptr;
+    }
+    auto kern = table_bytes(face, TTAG_kern);
+    std::unique_ptr<truetype_face> result(new truetype_face(std::move(ft)));
+    result->kern_ = kern_table(kern);
+    result->em_64_ = std::llround(pixels_per_em * 64);
+    result->units_per_em_ = face->units_per_EM;
+    return result;
+} catch (const std::bad_alloc&) {
+    reason = "out of memory";
+    return nullptr;
+}
+
+int64_t truetype_face::scale(int64_t v) const {
+    int64_t n = (v < 0 ? -v : v) * em_64_;
+    int64_t q = (2 * n + units_per_em_) / (2 * units_per_em_);
+    return v < 0 ? -q : q;
+}
+
+std::optional<glyph> truetype_face::glyph_of(char32_t c, int64_t shift_64) const {
+    FT_Face face = ft_->face;
+    FT_UInt index = FT_Get_Char_Index(face, c);
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return {};
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return {};
+    const FT_Outline& o = slot->outline;
+    glyph g{{}, scale(slot->metrics.horiAdvance)};
+    int start = 0;
+    for (int k = 0; k < o.n_contours; ++k) {
+        int end = o.contours[k];
+        if (end < start || end >= o.n_points) return {};
+        std::vector<outline_point> contour;
+        for (int i = start; i <= end; ++i) {
+            int tag = FT_CURVE_TAG(o.tags[i]);
+            if (tag == FT_CURVE_TAG_CUBIC) return {};
+            contour.push_back({scale(o.points[i].x) + shift_64, scale(o.points[i].y), tag == FT_CURVE_TAG_ON});
+        }
+        g.contours.push_back(std::move(contour));
+        start = end + 1;
+    }
+    return g;
+}
+
+int64_t truetype_face::line_height() const { return scale(ft_->face->height); }
+
+int64_t truetype_face::kerning(char32_t left, char32_t right) const {
+    FT_Face face = ft_->face;
+    FT_UInt l = FT_Get_Char_Index(face, left), r = FT_Get_Char_Index(face, right);
+    return scale(kern_.value(uint16_t(l), uint16_t(r)));
+}
+
+}  // namespace text
