@@ -1,0 +1,155 @@
+// Times each stage of making the five sheets, and compares the whole run of the real
+// executable with the floor that no implementation can go below: zlib alone compressing
+// the sheets' filtered rows at level 6.
+//
+//   sheet-bench [PATH-TO-stencil-sheets [RUNS]]
+//
+// Run it from the directory holding assets/. Figures are printed as ratios to that floor,
+// so that they can be compared across machines and loads.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "design/features.hpp"
+#include "design/sheet.hpp"
+#include "file/sheet_file.hpp"
+#include "png/row_filter.hpp"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+double seconds_since(clock_type::time_point t) { return std::chrono::duration<double>(clock_type::now() - t).count(); }
+
+struct stages {
+    double clear = 0, font = 0, draw = 0, filter = 0, deflate = 0, write = 0;
+};
+
+// The filtered rows of a page, as the PNG writer hands them to zlib.
+std::vector<uint8_t> filtered_rows(const canvas::page& pg) {
+    size_t len = size_t(pg.width()) * 3;
+    std::vector<uint8_t> out, prior(len, 0), current(len), filtered(len + 1);
+    out.reserve((len + 1) * size_t(pg.height()));
+    for (int y = 0; y < pg.height(); ++y) {
+        const uint8_t* rgba = pg.row(y);
+        for (int x = 0; x < pg.width(); ++x) std::copy(rgba + 4 * x, rgba + 4 * x + 3, current.begin() + 3 * x);
+        png::filter_row(current.data(), prior.data(), len, filtered.data());
+        out.insert(out.end(), filtered.begin(), filtered.end());
+        prior.swap(current);
+    }
+    return out;
+}
+
+// zlib alone on captured rows, fed a row at a time into a 32 KiB output buffer.
+double deflate_seconds(const std::vector<uint8_t>& rows, size_t row_len) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(32768);
+    auto t = clock_type::now();
+    for (size_t at = 0; at < rows.size(); at += row_len) {
+        z.next_in = const_cast<uint8_t*>(rows.data() + at);
+        z.avail_in = uInt(row_len);
+        int flush = at + row_len >= rows.size() ? Z_FINISH : Z_NO_FLUSH;
+        int rc;
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            rc = deflate(&z, flush);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    }
+    double s = seconds_since(t);
+    deflateEnd(&z);
+    return s;
+}
+
+stages time_sheet(int layer, std::vector<uint8_t>& rows) {
+    stages st;
+    auto t = clock_type::now();
+    canvas::canvas dc = canvas::new_canvas(6300, 8910);
+    dc.set_color(255, 255, 255, 255);
+    dc.clear();
+    dc.set_color(0, 0, 0, 255);
+    st.clear = seconds_since(t);
+    t = clock_type::now();
+    std::string font_error;
+    dc.load_font_face(design::font_path, design::font_size, font_error);
+    st.font = seconds_since(t);
+    t = clock_type::now();
+    dc.set_line_width(design::line_width);
+    design::layer_dimensions d = design::dimensions_of(layer);
+    design::draw_outline(dc, d);
+    design::draw_stitching_holes(dc, layer, d);
+    design::draw_guide_lines(dc, layer, d);
+    design::draw_divider_line(dc, layer, d);
+    design::draw_label(dc, layer, d);
+    design::draw_reference_grid(dc);
+    st.draw = seconds_since(t);
+    t = clock_type::now();
+    rows = filtered_rows(dc.pixels());
+    st.filter = seconds_since(t);
+    st.deflate = deflate_seconds(rows, 6300 * 3 + 1);
+    t = clock_type::now();
+    std::string error;
+    file::write_sheet("bench-sheet.png", dc.pixels(), error);
+    st.write = seconds_since(t);
+    unlink("bench-sheet.png");
+    return st;
+}
+
+double run_executable(const char* exe) {
+    auto t = clock_type::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl(exe, exe, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "sheet-bench: %s failed\n", exe);
+        std::exit(1);
+    }
+    return seconds_since(t);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::vector<uint8_t>> rows(5);
+    std::printf("%-6s %8s %8s %8s %8s %8s %8s   (seconds; the write stage filters, deflates and writes)\n", "sheet",
+                "clear", "font", "draw", "filter", "deflate", "write");
+    for (int layer = 0; layer < 5; ++layer) {
+        stages st = time_sheet(layer, rows[layer]);
+        std::printf("%-6d %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f   draw/write %.2f%%\n", layer, st.clear, st.font, st.draw,
+                    st.filter, st.deflate, st.write, 100 * st.draw / st.write);
+    }
+    if (argc < 2) return 0;
+    int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    std::vector<double> floor, whole;
+    for (int i = 0; i < runs; ++i) {
+        double f = 0;
+        for (const auto& r : rows) f += deflate_seconds(r, 6300 * 3 + 1);
+        floor.push_back(f);
+        whole.push_back(run_executable(argv[1]));
+    }
+    struct rusage ru;
+    getrusage(RUSAGE_CHILDREN, &ru);
+    double f = median(floor), w = median(whole);
+    std::printf("floor F (zlib alone, 5 sheets): median %.3f s over %d runs\n", f, runs);
+    std::printf("whole run: median %.3f s = %.3f x F\n", w, w / f);
+    std::printf("peak resident memory of the run: %.1f MiB (page raster %.1f MiB)\n", ru.ru_maxrss / 1024.0,
+                224532000 / 1048576.0);
+}
