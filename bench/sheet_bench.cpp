@@ -21,7 +21,7 @@
 #include "design/features.hpp"
 #include "design/sheet.hpp"
 #include "file/sheet_file.hpp"
-#include "png/row_filter.hpp"
+#include "png/png_writer.hpp"
 
 namespace {
 
@@ -35,15 +35,12 @@ struct stages {
 
 // The filtered rows of a page, as the PNG writer hands them to zlib.
 std::vector<uint8_t> filtered_rows(const canvas::page& pg) {
-    size_t len = size_t(pg.width()) * 3;
-    std::vector<uint8_t> out, prior(len, 0), current(len), filtered(len + 1);
-    out.reserve((len + 1) * size_t(pg.height()));
+    std::vector<uint8_t> out;
+    out.reserve((size_t(pg.width()) * 3 + 1) * size_t(pg.height()));
+    png::row_encoder encoder(pg.width());
     for (int y = 0; y < pg.height(); ++y) {
-        const uint8_t* rgba = pg.row(y);
-        for (int x = 0; x < pg.width(); ++x) std::copy(rgba + 4 * x, rgba + 4 * x + 3, current.begin() + 3 * x);
-        png::filter_row(current.data(), prior.data(), len, filtered.data());
-        out.insert(out.end(), filtered.begin(), filtered.end());
-        prior.swap(current);
+        const auto& row = encoder.next(pg.row(y));
+        out.insert(out.end(), row.begin(), row.end());
     }
     return out;
 }

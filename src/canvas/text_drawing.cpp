@@ -1,5 +1,6 @@
 // draw_text_anchored: the loaded TrueType face, or the built-in bitmap face without one.
 #include <cmath>
+#include <optional>
 
 #include "canvas/canvas.hpp"
 #include "text/bitmap_face.hpp"
@@ -85,23 +86,30 @@ void canvas::draw_text_anchored(std::string_view text, double x, double y, doubl
 }
 
 void canvas::draw_truetype_text(std::string_view text, double x, double y, double ax, double ay) {
+    // A character whose glyph cannot be loaded is left out altogether, kerning included.
     int64_t width_64 = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto g = face_->glyph_of(char32_t(uint8_t(text[i])), 0);
-        if (i > 0) width_64 += face_->kerning(uint8_t(text[i - 1]), uint8_t(text[i]));
-        if (g) width_64 += g->advance;
+    std::optional<char32_t> previous;
+    for (char ch : text) {
+        auto c = char32_t(uint8_t(ch));
+        auto g = face_->glyph_of(c, 0);
+        if (!g) continue;
+        width_64 += (previous ? face_->kerning(*previous, c) : 0) + g->advance;
+        previous = c;
     }
     double w = double(floor_div(width_64, 64));
     auto pen_x = int64_t((x - ax * w) * 64), pen_y = int64_t((y + ay * double(face_->line_height()) / 64) * 64);
     box clip{0, 0, double(page_.width()), double(page_.height())};
     glyph_ink sink(page_, color_);
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto c = char32_t(uint8_t(text[i]));
-        if (i > 0) pen_x += face_->kerning(uint8_t(text[i - 1]), c);
-        int64_t gx = round_to(pen_x, 16), gy = round_to(pen_y, 64);
+    previous.reset();
+    for (char ch : text) {
+        auto c = char32_t(uint8_t(ch));
+        int64_t kern = previous ? face_->kerning(*previous, c) : 0;
+        int64_t gx = round_to(pen_x + kern, 16), gy = round_to(pen_y, 64);
         int64_t origin_x = floor_div(gx, 64), origin_y = gy / 64;
         auto g = face_->glyph_of(c, gx - 64 * origin_x);
         if (!g) continue;
+        pen_x += kern;
+        previous = c;
         std::vector<std::vector<point>> polygons;
         size_t points = 0;
         for (const auto& contour : g->contours) {

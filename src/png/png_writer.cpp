@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <vector>
 
 #include "png/row_filter.hpp"
@@ -39,6 +40,28 @@ bool write_header(const rgba_image& image, byte_sink& out) {
 void rgba_to_rgb(const uint8_t* rgba, int width, uint8_t* rgb) {
     for (int x = 0; x < width; ++x, rgba += 4, rgb += 3) rgb[0] = rgba[0], rgb[1] = rgba[1], rgb[2] = rgba[2];
 }
+
+}  // namespace
+
+row_encoder::row_encoder(int width)
+    : width_(width), prior_(size_t(width) * 3, 0), current_(size_t(width) * 3), filtered_(size_t(width) * 3 + 1) {}
+
+const std::vector<uint8_t>& row_encoder::next(const uint8_t* rgba) {
+    // A row equal to the one above takes Up, whose bytes are all zero: no other filter can do
+    // better, and nothing needs converting.
+    if (prior_rgba_ && std::memcmp(rgba, prior_rgba_, size_t(width_) * 4) == 0) {
+        filtered_[0] = uint8_t(filter::up);
+        std::memset(filtered_.data() + 1, 0, filtered_.size() - 1);
+    } else {
+        rgba_to_rgb(rgba, width_, current_.data());
+        filter_row(current_.data(), prior_.data(), current_.size(), filtered_.data());
+        prior_.swap(current_);
+    }
+    prior_rgba_ = rgba;
+    return filtered_;
+}
+
+namespace {
 
 // The zlib stream, cut into IDAT chunks as it comes out of the compressor.
 class idat_stream {
@@ -87,8 +110,7 @@ private:
 }  // namespace
 
 bool write_png(const rgba_image& image, byte_sink& out, std::string& error) {
-    size_t row_bytes = size_t(image.width) * 3;
-    std::vector<uint8_t> prior(row_bytes, 0), current(row_bytes), filtered(row_bytes + 1);
+    row_encoder rows(image.width);
     idat_stream idat(out);
     if (!idat.started()) {
         error = "cannot start the compressor";
@@ -96,13 +118,11 @@ bool write_png(const rgba_image& image, byte_sink& out, std::string& error) {
     }
     if (!write_header(image, out)) return false;
     for (int y = 0; y < image.height; ++y) {
-        rgba_to_rgb(image.pixels + image.stride * size_t(y), image.width, current.data());
-        filter_row(current.data(), prior.data(), row_bytes, filtered.data());
+        const auto& filtered = rows.next(image.pixels + image.stride * size_t(y));
         if (!idat.add(filtered.data(), filtered.size(), y + 1 == image.height)) {
             if (!idat.sink_failed()) error = "compression failed";
             return false;
         }
-        prior.swap(current);
     }
     if (image.height == 0 && !idat.add(nullptr, 0, true)) return false;
     return write_chunk(out, "IEND", nullptr, 0);

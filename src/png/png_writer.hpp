@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace png {
 
@@ -28,6 +29,20 @@ protected:
 };
 
 inline constexpr size_t idat_size = 32768;
+
+// Turns RGBA rows, top to bottom, into filtered RGB rows: the filter type byte, then the
+// filtered bytes. It keeps the previous row for the filters that look up.
+class row_encoder {
+public:
+    explicit row_encoder(int width);
+    // The filtered form of the next row; valid until the next call.
+    const std::vector<uint8_t>& next(const uint8_t* rgba);
+
+private:
+    int width_;
+    std::vector<uint8_t> prior_, current_, filtered_;
+    const uint8_t* prior_rgba_ = nullptr;
+};
 
 // Encodes `image` into `out`. Returns false when `out` fails, or with `error` set when zlib does.
 bool write_png(const rgba_image& image, byte_sink& out, std::string& error);

@@ -1,8 +1,12 @@
 #include "png/row_filter.hpp"
 
 #include <cstdlib>
-#include <initializer_list>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace png {
 
@@ -10,46 +14,157 @@ namespace {
 
 constexpr size_t bpp = 3;
 
-inline uint8_t paeth_predictor(int a, int b, int c) {
-    int p = a + b - c;
-    int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return uint8_t(a);
-    return uint8_t(pb <= pc ? b : c);
-}
-
-inline uint8_t filtered(filter f, const uint8_t* row, const uint8_t* prior, size_t i) {
-    int a = i >= bpp ? row[i - bpp] : 0, b = prior[i], c = i >= bpp ? prior[i - bpp] : 0;
+// One filtered byte: x is the byte, a, b and c the bytes left, above and above-left of it.
+inline uint8_t filtered(filter f, int x, int a, int b, int c) {
     switch (f) {
-        case filter::none: return row[i];
-        case filter::sub: return uint8_t(row[i] - a);
-        case filter::up: return uint8_t(row[i] - b);
-        case filter::average: return uint8_t(row[i] - (a + b) / 2);
-        case filter::paeth: return uint8_t(row[i] - paeth_predictor(a, b, c));
+        case filter::none: return uint8_t(x);
+        case filter::sub: return uint8_t(x - a);
+        case filter::up: return uint8_t(x - b);
+        case filter::average: return uint8_t(x - ((a + b) >> 1));
+        case filter::paeth: {
+            int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            return uint8_t(x - (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+        }
     }
     return 0;
 }
 
-inline uint32_t magnitude(uint8_t b) { return b < 128 ? b : 256u - b; }
+inline uint32_t magnitude(uint8_t b) { return uint32_t(std::abs(int(int8_t(b)))); }
 
-uint64_t cost(filter f, const uint8_t* row, const uint8_t* prior, size_t len) {
-    uint64_t sum = 0;
-    for (size_t i = 0; i < len; ++i) sum += magnitude(filtered(f, row, prior, i));
-    return sum;
+constexpr filter order[5] = {filter::up, filter::paeth, filter::none, filter::sub, filter::average};
+
+struct neighbours {
+    int x, a, b, c;
+};
+
+inline neighbours at(const uint8_t* row, const uint8_t* prior, size_t i) {
+    return {row[i], i >= bpp ? row[i - bpp] : 0, prior[i], i >= bpp ? prior[i - bpp] : 0};
+}
+
+#if defined(__SSE2__)
+
+// Sixteen filtered bytes at once, for i >= bpp.
+struct lanes {
+    __m128i x, a, b, c;
+};
+
+inline lanes load(const uint8_t* row, const uint8_t* prior, size_t i) {
+    auto ld = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    return {ld(row + i), ld(row + i - bpp), ld(prior + i), ld(prior + i - bpp)};
+}
+
+inline __m128i abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+// The Paeth predictor on eight 16-bit lanes.
+inline __m128i paeth16(__m128i a, __m128i b, __m128i c) {
+    __m128i pa = abs16(_mm_sub_epi16(b, c)), pb = abs16(_mm_sub_epi16(a, c));
+    __m128i pc = abs16(_mm_add_epi16(_mm_sub_epi16(b, c), _mm_sub_epi16(a, c)));
+    __m128i take_a = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)), _mm_set1_epi16(-1));
+    __m128i take_b = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), _mm_set1_epi16(-1));
+    __m128i bc = _mm_or_si128(_mm_and_si128(take_b, b), _mm_andnot_si128(take_b, c));
+    return _mm_or_si128(_mm_and_si128(take_a, a), _mm_andnot_si128(take_a, bc));
+}
+
+inline __m128i filtered16(filter f, const lanes& v) {
+    switch (f) {
+        case filter::none: return v.x;
+        case filter::sub: return _mm_sub_epi8(v.x, v.a);
+        case filter::up: return _mm_sub_epi8(v.x, v.b);
+        case filter::average: {
+            __m128i rounded_up = _mm_avg_epu8(v.a, v.b);
+            __m128i odd = _mm_and_si128(_mm_xor_si128(v.a, v.b), _mm_set1_epi8(1));
+            return _mm_sub_epi8(v.x, _mm_sub_epi8(rounded_up, odd));
+        }
+        case filter::paeth: {
+            __m128i zero = _mm_setzero_si128();
+            __m128i lo = paeth16(_mm_unpacklo_epi8(v.a, zero), _mm_unpacklo_epi8(v.b, zero), _mm_unpacklo_epi8(v.c, zero));
+            __m128i hi = paeth16(_mm_unpackhi_epi8(v.a, zero), _mm_unpackhi_epi8(v.b, zero), _mm_unpackhi_epi8(v.c, zero));
+            return _mm_sub_epi8(v.x, _mm_packus_epi16(lo, hi));
+        }
+    }
+    return v.x;
+}
+
+// The sum of |int8| over sixteen bytes, in two 64-bit halves.
+inline __m128i magnitudes16(__m128i v) {
+    __m128i m = _mm_min_epu8(v, _mm_sub_epi8(_mm_setzero_si128(), v));
+    return _mm_sad_epu8(m, _mm_setzero_si128());
+}
+
+// Whether x and its neighbours are all 255, as on blank paper: there None gives 255
+// (magnitude 1) and the other four filters give 0.
+inline bool blank(const lanes& v) {
+    __m128i all = _mm_and_si128(_mm_and_si128(v.x, v.a), _mm_and_si128(v.b, v.c));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) == 0xffff;
+}
+
+constexpr size_t simd_width = 16;
+
+#else
+constexpr size_t simd_width = 0;
+#endif
+
+// The filters' sums, in the order of `order`.
+void costs(const uint8_t* row, const uint8_t* prior, size_t len, uint64_t out[5]) {
+    size_t i = 0;
+    for (int k = 0; k < 5; ++k) out[k] = 0;
+    for (; i < bpp && i < len; ++i) {
+        auto [x, a, b, c] = at(row, prior, i);
+        for (int k = 0; k < 5; ++k) out[k] += magnitude(filtered(order[k], x, a, b, c));
+    }
+#if defined(__SSE2__)
+    __m128i sums[5] = {};
+    for (; i + simd_width <= len; i += simd_width) {
+        lanes v = load(row, prior, i);
+        if (blank(v)) {
+            sums[2] = _mm_add_epi64(sums[2], _mm_set_epi64x(0, 16));
+            continue;
+        }
+        sums[0] = _mm_add_epi64(sums[0], magnitudes16(filtered16(filter::up, v)));
+        sums[1] = _mm_add_epi64(sums[1], magnitudes16(filtered16(filter::paeth, v)));
+        sums[2] = _mm_add_epi64(sums[2], magnitudes16(filtered16(filter::none, v)));
+        sums[3] = _mm_add_epi64(sums[3], magnitudes16(filtered16(filter::sub, v)));
+        sums[4] = _mm_add_epi64(sums[4], magnitudes16(filtered16(filter::average, v)));
+    }
+    for (int k = 0; k < 5; ++k) {
+        out[k] += uint64_t(_mm_cvtsi128_si64(sums[k])) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums[k], sums[k])));
+    }
+#endif
+    for (; i < len; ++i) {
+        auto [x, a, b, c] = at(row, prior, i);
+        for (int k = 0; k < 5; ++k) out[k] += magnitude(filtered(order[k], x, a, b, c));
+    }
 }
 
 }  // namespace
 
 void apply_filter(filter f, const uint8_t* row, const uint8_t* prior, size_t len, uint8_t* out) {
-    for (size_t i = 0; i < len; ++i) out[i] = filtered(f, row, prior, i);
+    size_t i = 0;
+    for (; i < bpp && i < len; ++i) {
+        auto [x, a, b, c] = at(row, prior, i);
+        out[i] = filtered(f, x, a, b, c);
+    }
+#if defined(__SSE2__)
+    for (; i + simd_width <= len; i += simd_width) {
+        lanes v = load(row, prior, i);
+        __m128i result = blank(v) ? (f == filter::none ? v.x : _mm_setzero_si128()) : filtered16(f, v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+    }
+#endif
+    for (; i < len; ++i) {
+        auto [x, a, b, c] = at(row, prior, i);
+        out[i] = filtered(f, x, a, b, c);
+    }
 }
 
 void filter_row(const uint8_t* row, const uint8_t* prior, size_t len, uint8_t* out) {
     filter best = filter::up;
     if (std::memcmp(row, prior, len) != 0) {
-        uint64_t best_cost = cost(filter::up, row, prior, len);
-        for (filter f : {filter::paeth, filter::none, filter::sub, filter::average}) {
-            uint64_t c = cost(f, row, prior, len);
-            if (c < best_cost) best = f, best_cost = c;
+        uint64_t sums[5];
+        costs(row, prior, len, sums);
+        uint64_t best_cost = sums[0];
+        for (int k = 1; k < 5; ++k) {
+            if (sums[k] < best_cost) best = order[k], best_cost = sums[k];
         }
     }
     out[0] = uint8_t(best);

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "png/row_filter.hpp"
+#include "png_check.hpp"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+
+using png_check::reference_filter_row;
+
+bytes filter(const bytes& row, const bytes& prior) {
+    bytes out(row.size() + 1);
+    png::filter_row(row.data(), prior.data(), row.size(), out.data());
+    return out;
+}
+
+struct crafted {
+    const char* name;
+    bytes row, prior;
+    int type;
+};
+
+class row_filter_choice : public testing::TestWithParam<crafted> {};
+
+TEST_P(row_filter_choice, picks_the_expected_filter) {
+    const auto& c = GetParam();
+    bytes got = filter(c.row, c.prior);
+    EXPECT_EQ(got[0], c.type);
+    EXPECT_EQ(got, reference_filter_row(c.row, c.prior));
+}
+
+bytes repeat(size_t n, uint8_t v) { return bytes(n, v); }
+
+bytes ramp(size_t n) {
+    bytes r(n);
+    for (size_t i = 0; i < n; ++i) r[i] = uint8_t(i / 3 * 7);
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    rows, row_filter_choice,
+    testing::Values(
+        // White paper as the first row: Paeth and Sub both leave 255 only in the first pixel;
+        // they tie, and Paeth, tried earlier, keeps the choice.
+        crafted{"white_first_row_takes_paeth", repeat(60, 255), repeat(60, 0), 4},
+        crafted{"row_equal_to_the_one_above_takes_up", ramp(60), ramp(60), 2},
+        crafted{"all_zero_ties_everywhere_and_up_comes_first", repeat(30, 0), repeat(30, 0), 2},
+        crafted{"small_values_take_none", bytes{1, 0, 1, 0, 1, 0, 1, 0, 1}, bytes{100, 200, 100, 200, 100, 200, 100, 200, 100}, 0},
+        crafted{"a_ramp_under_a_different_row_takes_sub", ramp(48), repeat(48, 77), 1},
+        crafted{"halfway_values_take_average", bytes{100, 100, 100, 150, 150, 150, 175, 175, 175}, bytes(9, 200), 3},
+        crafted{"shorter_than_a_pixel_ties_up_with_paeth", bytes{5, 250}, bytes{5, 0}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Random rows of every length around the vector width, mostly white with sparse ink as on
+// a sheet, so that blank blocks, ink blocks and the tails all occur.
+TEST(row_filter, agrees_with_the_plain_definition_on_random_rows) {
+    std::mt19937 rng(7);
+    for (int trial = 0; trial < 3000; ++trial) {
+        size_t len = 1 + rng() % 120;
+        bytes row(len), prior(len);
+        int density = int(rng() % 4);
+        for (size_t i = 0; i < len; ++i) {
+            row[i] = rng() % 4 < unsigned(density) ? uint8_t(rng()) : 255;
+            prior[i] = rng() % 4 < unsigned(density) ? uint8_t(rng()) : 255;
+        }
+        if (trial % 7 == 0) prior = row;
+        ASSERT_EQ(filter(row, prior), reference_filter_row(row, prior)) << "trial " << trial;
+    }
+}
+
+}  // namespace
