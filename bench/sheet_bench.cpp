@@ -6,6 +6,7 @@
 //
 // Run it from the directory holding assets/. Figures are printed as ratios to that floor,
 // so that they can be compared across machines and loads.
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,8 +91,12 @@ stages time_sheet(int layer, std::vector<uint8_t>& rows) {
     design::draw_reference_grid(dc);
     st.draw = seconds_since(t);
     t = clock_type::now();
-    rows = filtered_rows(dc.pixels());
+    png::row_encoder encoder(dc.pixels().width());
+    unsigned checksum = 0;
+    for (int y = 0; y < dc.pixels().height(); ++y) checksum += encoder.next(dc.pixels().row(y))[0];
     st.filter = seconds_since(t);
+    if (checksum == 0) std::puts("");  // keeps the loop from being optimised away
+    rows = filtered_rows(dc.pixels());
     st.deflate = deflate_seconds(rows, 6300 * 3 + 1);
     t = clock_type::now();
     std::string error;
@@ -101,15 +106,36 @@ stages time_sheet(int layer, std::vector<uint8_t>& rows) {
     return st;
 }
 
+// The peak resident size of a running process, from /proc: 0 once it has exited.
+long peak_kib(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+    }
+    std::fclose(f);
+    return kib;
+}
+
+long peak_rss_kib = 0;
+
 double run_executable(const char* exe) {
     auto t = clock_type::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl(exe, exe, static_cast<char*>(nullptr));
-        _exit(127);
+    pid_t pid;
+    char* argv[] = {const_cast<char*>(exe), nullptr};
+        if (posix_spawn(&pid, exe, nullptr, nullptr, argv, environ) != 0) {
+        std::fprintf(stderr, "sheet-bench: cannot run %s\n", exe);
+        std::exit(1);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    // Sampled while it runs: the child's own accounting would count this process's memory,
+    // shared with it until it execs.
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        peak_rss_kib = std::max(peak_rss_kib, peak_kib(pid));
+        usleep(2000);
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "sheet-bench: %s failed\n", exe);
         std::exit(1);
@@ -142,11 +168,9 @@ int main(int argc, char** argv) {
         floor.push_back(f);
         whole.push_back(run_executable(argv[1]));
     }
-    struct rusage ru;
-    getrusage(RUSAGE_CHILDREN, &ru);
     double f = median(floor), w = median(whole);
     std::printf("floor F (zlib alone, 5 sheets): median %.3f s over %d runs\n", f, runs);
     std::printf("whole run: median %.3f s = %.3f x F\n", w, w / f);
-    std::printf("peak resident memory of the run: %.1f MiB (page raster %.1f MiB)\n", ru.ru_maxrss / 1024.0,
+    std::printf("peak resident memory of the run: %.1f MiB (page raster %.1f MiB)\n", peak_rss_kib / 1024.0,
                 224532000 / 1048576.0);
 }

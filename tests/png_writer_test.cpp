@@ -47,7 +47,7 @@ bytes test_raster(int w, int h) {
 bytes encode(const bytes& raster, int w, int h) {
     memory_sink sink;
     std::string error;
-    EXPECT_TRUE(png::write_png({w, h, size_t(w) * 4, raster.data()}, sink, error)) << error;
+    EXPECT_TRUE(png::write_png({w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; }}, sink, error)) << error;
     return sink.data;
 }
 
@@ -112,7 +112,7 @@ TEST(png_writer, stops_at_the_first_failed_write) {
         memory_sink sink;
         sink.fail_after = fail_after;
         std::string error;
-        EXPECT_FALSE(png::write_png({w, h, size_t(w) * 4, raster.data()}, sink, error));
+        EXPECT_FALSE(png::write_png({w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; }}, sink, error));
         EXPECT_LE(sink.data.size(), fail_after);
     }
 }

@@ -29,7 +29,8 @@ public:
             }
             return;
         }
-        for (int i = 0; i < count; ++i, px += 4) composite(px, color_, a16);
+        blend over(color_, a16);
+        for (int i = 0; i < count; ++i, px += 4) over(px);
     }
 
 private:

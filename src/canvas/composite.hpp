@@ -20,18 +20,29 @@ inline uint32_t coverage16(double c) {
 // 8-bit coverage (0 to 255) widened to 16 bits.
 inline uint32_t coverage16(uint8_t a) { return 257u * a; }
 
-// Composites `ink` over one premultiplied pixel with 16-bit coverage a16 > 0. Each channel v
+// Composites `ink` over premultiplied pixels at one 16-bit coverage a16 > 0. Each channel v
 // becomes floor((v * (65535 - k) + 256 * s * a16 / 257) / 65280), where s is the ink's
 // premultiplied channel and k = a16 * alpha / 255: for opaque black ink that is
 // floor(v * (65535 - a16) / 65280), so a white pixel three-quarters covered becomes 63.
-inline void composite(uint8_t* px, color ink, uint32_t a16) {
-    uint32_t k = a16 * ink.a / 255;
-    const uint8_t src[4] = {uint8_t(ink.r * ink.a / 255), uint8_t(ink.g * ink.a / 255), uint8_t(ink.b * ink.a / 255), ink.a};
-    for (int i = 0; i < 4; ++i) {
-        uint64_t v = uint64_t(px[i]) * (65535 - k) + 256ull * src[i] * a16 / 257;
-        uint64_t out = v / 65280;
-        px[i] = uint8_t(out > 255 ? 255 : out);
+class blend {
+public:
+    blend(color ink, uint32_t a16) : keep_(65535 - a16 * ink.a / 255) {
+        const uint32_t src[4] = {ink.r * ink.a / 255u, ink.g * ink.a / 255u, ink.b * ink.a / 255u, ink.a};
+        for (int i = 0; i < 4; ++i) add_[i] = 256 * src[i] * a16 / 257;
     }
-}
+
+    void operator()(uint8_t* px) const {
+        for (int i = 0; i < 4; ++i) {
+            uint32_t out = (px[i] * keep_ + add_[i]) / 65280;  // at most 255 * 65535 * 2: fits
+            px[i] = uint8_t(out > 255 ? 255 : out);
+        }
+    }
+
+private:
+    uint32_t keep_;
+    uint32_t add_[4];
+};
+
+inline void composite(uint8_t* px, color ink, uint32_t a16) { blend(ink, a16)(px); }
 
 }  // namespace canvas

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace canvas {
 
@@ -9,9 +10,7 @@ namespace {
 
 // Number of chords for a sweep on radius r whose sagitta stays below `flatness`.
 int chord_count(double r, double sweep) {
-    if (r <= flatness) return 1;
-    double step = 2 * std::acos(1 - flatness / r);
-    return std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / step)));
+    return std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / max_chord_angle(r))));
 }
 
 bool outside(point p0, point p1, point p2, const box& clip) {
@@ -20,6 +19,8 @@ bool outside(point p0, point p1, point p2, const box& clip) {
 }
 
 }  // namespace
+
+double max_chord_angle(double r) { return r <= flatness ? 2 * std::numbers::pi : 2 * std::acos(1 - flatness / r); }
 
 void append_quadratic(std::vector<point>& out, point p0, point p1, point p2, const box& clip) {
     if (outside(p0, p1, p2, clip)) {

@@ -28,6 +28,9 @@ struct box {
     double x0, y0, x1, y1;
 };
 
+// The largest angle a chord of a circle of radius r may span within `flatness`.
+double max_chord_angle(double r);
+
 // Appends the points of the circular arc of centre c and radius r from angle a1 through the
 // signed sweep, excluding its first point and including its last, spaced so that no chord
 // strays more than `flatness` from the circle. Angles run from +x towards +y.

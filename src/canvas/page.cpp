@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -14,12 +15,13 @@ constexpr size_t huge_page = size_t(2) << 20;
 
 }  // namespace
 
-// The raster is mapped directly and offered huge pages: a sheet touches every byte of it
-// once, and with 4 KiB pages that first touch costs tens of thousands of page faults.
-page::page(int width, int height) : width_(width), height_(height) {
+// The raster is mapped directly and offered huge pages: the rows a sheet writes then cost a
+// page fault per 2 MiB rather than per 4 KiB.
+page::page(int width, int height)
+    : width_(width), height_(height), blank_(size_t(width) * 4, 0), written_(size_t(height), false) {
     size_t bytes = size_t(width) * size_t(height) * 4;
     mapped_ = (bytes + huge_page - 1) / huge_page * huge_page;
-    void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     madvise(p, mapped_, MADV_HUGEPAGE);
     pixels_ = static_cast<uint8_t*>(p);
@@ -27,15 +29,22 @@ page::page(int width, int height) : width_(width), height_(height) {
 
 page::page(page&& other) noexcept
     : width_(other.width_), height_(other.height_), mapped_(std::exchange(other.mapped_, 0)),
-      pixels_(std::exchange(other.pixels_, nullptr)) {}
+      pixels_(std::exchange(other.pixels_, nullptr)), blank_(std::move(other.blank_)),
+      written_(std::move(other.written_)) {}
 
 page::~page() {
     if (pixels_) munmap(pixels_, mapped_);
 }
 
 void page::fill(uint32_t rgba_bytes) {
-    auto* words = reinterpret_cast<uint32_t*>(pixels_);
-    std::fill(words, words + size_t(width_) * size_t(height_), rgba_bytes);
+    auto* words = reinterpret_cast<uint32_t*>(blank_.data());
+    std::fill(words, words + width_, rgba_bytes);
+    std::fill(written_.begin(), written_.end(), false);
+}
+
+void page::materialize(int y) {
+    std::memcpy(pixels_ + stride() * size_t(y), blank_.data(), stride());
+    written_[size_t(y)] = true;
 }
 
 }  // namespace canvas

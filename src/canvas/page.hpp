@@ -1,9 +1,14 @@
-// The page raster: 8-bit R, G, B, A pixels, colour premultiplied by alpha, rows from the top
-// without gaps. It starts transparent black (all bytes 0).
+// The page raster: 8-bit R, G, B, A pixels, colour premultiplied by alpha, rows from the top.
+// It starts transparent black (all bytes 0).
+//
+// Rows are kept in one mapping but written lazily: after `fill`, a row takes the fill colour
+// only when something first writes to it, and until then reading it gives a shared row of
+// that colour. A sheet's blank paper, most of its rows, thus costs no memory traffic.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace canvas {
 
@@ -18,15 +23,24 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     size_t stride() const { return size_t(width_) * 4; }
-    uint8_t* row(int y) { return pixels_ + stride() * y; }
-    const uint8_t* row(int y) const { return pixels_ + stride() * y; }
-    // Sets every pixel to the premultiplied colour.
+    // Row y for writing.
+    uint8_t* row(int y) {
+        if (!written_[size_t(y)]) materialize(y);
+        return pixels_ + stride() * size_t(y);
+    }
+    // Row y for reading; every row not written since the last fill is the same shared row.
+    const uint8_t* row(int y) const { return written_[size_t(y)] ? pixels_ + stride() * size_t(y) : blank_.data(); }
+    // Sets every pixel to the premultiplied colour given as its four bytes in memory order.
     void fill(uint32_t rgba_bytes);
 
 private:
+    void materialize(int y);
+
     int width_, height_;
     size_t mapped_;
     uint8_t* pixels_;
+    std::vector<uint8_t> blank_;  // one row of the fill colour
+    std::vector<bool> written_;
 };
 
 }  // namespace canvas

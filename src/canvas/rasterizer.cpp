@@ -111,17 +111,27 @@ void rasterizer::fill(const std::vector<std::vector<point>>& polygons, coverage_
         for (size_t i = 0; i < poly.size(); ++i) add_edge(poly[i], poly[(i + 1) % poly.size()]);
     }
     if (edges_.empty()) return;
-    std::sort(edges_.begin(), edges_.end(), [](const edge& a, const edge& b) { return a.y0 < b.y0; });
+    // Edges in order of the row they start in: a counting sort over the rows they span.
+    int first_row = height_, last_row = 0;
+    for (const edge& e : edges_) {
+        first_row = std::min(first_row, int(e.y0));
+        last_row = std::max(last_row, int(std::ceil(e.y1)));
+    }
+    starts_.assign(size_t(last_row - first_row + 2), 0);
+    for (const edge& e : edges_) ++starts_[size_t(int(e.y0) - first_row + 1)];
+    for (size_t r = 1; r < starts_.size(); ++r) starts_[r] += starts_[r - 1];
+    by_row_.resize(edges_.size());
+    std::vector<uint32_t> next_slot(starts_.begin(), starts_.end() - 1);
+    for (const edge& e : edges_) by_row_[next_slot[size_t(int(e.y0) - first_row)]++] = &e;
     active_.clear();
-    size_t next = 0;
-    int row = int(std::floor(edges_.front().y0));
-    while (next < edges_.size() || !active_.empty()) {
-        if (active_.empty()) row = std::max(row, int(std::floor(edges_[next].y0)));
-        while (next < edges_.size() && edges_[next].y0 < row + 1) active_.push_back(&edges_[next++]);
+    for (int row = first_row; row < last_row; ++row) {
+        for (uint32_t i = starts_[size_t(row - first_row)]; i < starts_[size_t(row - first_row + 1)]; ++i) {
+            active_.push_back(by_row_[i]);
+        }
+        if (active_.empty()) continue;
         for (const edge* e : active_) accumulate(*e, row);
         std::erase_if(active_, [row](const edge* e) { return e->y1 <= row + 1; });
         sweep(row, sink);
-        ++row;
     }
 }
 

@@ -30,9 +30,13 @@ std::vector<segment> segments_of(const std::vector<point>& pts, bool closed) {
 
 double angle_of(point v) { return std::atan2(v.y, v.x); }
 
-void round_join(contour& out, const segment& in, double hw, double turn) {
+void round_join(contour& out, const segment& in, const segment& next, double hw, double turn) {
     out.push_back(in.to + hw * in.normal);
-    append_arc(out, in.to, hw, angle_of(in.normal), turn);
+    if (std::abs(turn) <= max_chord_angle(hw)) {
+        out.push_back(next.from + hw * next.normal);  // the arc is flatter than its chord needs
+    } else {
+        append_arc(out, in.to, hw, angle_of(in.normal), turn);
+    }
 }
 
 // The inner side of a join: cut both offset edges where they cross, unless that point lies
@@ -58,7 +62,7 @@ void join(contour& out, const segment& in, const segment& next, double hw) {
     } else if (turn > 0 && turn < std::numbers::pi) {
         inner_join(out, in, next, hw, turn);  // turning towards the normal side
     } else {
-        round_join(out, in, hw, turn);
+        round_join(out, in, next, hw, turn);
     }
 }
 

@@ -29,7 +29,8 @@ public:
         auto a8 = std::min(255, int(256 * coverage));
         if (a8 == 0) return;
         uint8_t* px = page_.row(y) + size_t(x) * 4;
-        for (int i = 0; i < count; ++i, px += 4) composite(px, color_, coverage16(uint8_t(a8)));
+        blend over(color_, coverage16(uint8_t(a8)));
+        for (int i = 0; i < count; ++i, px += 4) over(px);
     }
 
 private:

@@ -7,7 +7,7 @@ namespace file {
 
 bool write_sheet(const std::string& path, const canvas::page& page, std::string& error) {
     atomic_file out(path);
-    png::rgba_image image{page.width(), page.height(), page.stride(), page.row(0)};
+    png::rgba_image image{page.width(), page.height(), [&page](int y) { return page.row(y); }};
     std::string encode_error;
     bool ok = out.is_open() && png::write_png(image, out, encode_error) && out.commit();
     if (!ok) error = !out.error().empty() ? out.error() : encode_error;

@@ -37,27 +37,29 @@ bool write_header(const rgba_image& image, byte_sink& out) {
     return out.write(signature, 8) && write_chunk(out, "IHDR", ihdr, sizeof ihdr);
 }
 
-void rgba_to_rgb(const uint8_t* rgba, int width, uint8_t* rgb) {
+// Compiled for AVX2 too, where the loop vectorises into byte shuffles.
+__attribute__((target_clones("avx2", "default"))) void rgba_to_rgb(const uint8_t* __restrict rgba, int width,
+                                                                   uint8_t* __restrict rgb) {
     for (int x = 0; x < width; ++x, rgba += 4, rgb += 3) rgb[0] = rgba[0], rgb[1] = rgba[1], rgb[2] = rgba[2];
 }
 
 }  // namespace
 
 row_encoder::row_encoder(int width)
-    : width_(width), prior_(size_t(width) * 3, 0), current_(size_t(width) * 3), filtered_(size_t(width) * 3 + 1) {}
+    : width_(width), prior_(size_t(width) * 3, 0), current_(size_t(width) * 3), filtered_(size_t(width) * 3 + 1),
+      repeated_(size_t(width) * 3 + 1, 0) {
+    repeated_[0] = uint8_t(filter::up);
+}
 
 const std::vector<uint8_t>& row_encoder::next(const uint8_t* rgba) {
     // A row equal to the one above takes Up, whose bytes are all zero: no other filter can do
-    // better, and nothing needs converting.
-    if (prior_rgba_ && std::memcmp(rgba, prior_rgba_, size_t(width_) * 4) == 0) {
-        filtered_[0] = uint8_t(filter::up);
-        std::memset(filtered_.data() + 1, 0, filtered_.size() - 1);
-    } else {
-        rgba_to_rgb(rgba, width_, current_.data());
-        filter_row(current_.data(), prior_.data(), current_.size(), filtered_.data());
-        prior_.swap(current_);
-    }
+    // better, and nothing needs converting. Rows the page never wrote share one buffer.
+    bool repeats = prior_rgba_ && (rgba == prior_rgba_ || std::memcmp(rgba, prior_rgba_, size_t(width_) * 4) == 0);
     prior_rgba_ = rgba;
+    if (repeats) return repeated_;
+    rgba_to_rgb(rgba, width_, current_.data());
+    filter_row(current_.data(), prior_.data(), current_.size(), filtered_.data());
+    prior_.swap(current_);
     return filtered_;
 }
 
@@ -118,7 +120,7 @@ bool write_png(const rgba_image& image, byte_sink& out, std::string& error) {
     }
     if (!write_header(image, out)) return false;
     for (int y = 0; y < image.height; ++y) {
-        const auto& filtered = rows.next(image.pixels + image.stride * size_t(y));
+        const auto& filtered = rows.next(image.row(y));
         if (!idat.add(filtered.data(), filtered.size(), y + 1 == image.height)) {
             if (!idat.sink_failed()) error = "compression failed";
             return false;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,7 @@ namespace png {
 
 struct rgba_image {
     int width, height;
-    size_t stride;          // bytes from one row to the next
-    const uint8_t* pixels;  // R, G, B, A bytes, rows from the top
+    std::function<const uint8_t*(int y)> row;  // R, G, B, A bytes of row y, counted from the top
 };
 
 // Where the file's bytes go. A failed write ends the encoding.
@@ -40,7 +40,7 @@ public:
 
 private:
     int width_;
-    std::vector<uint8_t> prior_, current_, filtered_;
+    std::vector<uint8_t> prior_, current_, filtered_, repeated_;
     const uint8_t* prior_rgba_ = nullptr;
 };
 
