@@ -12,11 +12,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <thread>
 
 #include "png_check.hpp"
+#include "sfnt_edit.hpp"
 
 namespace {
 
@@ -317,6 +320,118 @@ TEST(run, killed_while_writing_leaves_old_or_complete_sheets_only) {
     }
     result r = dir.run();
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(entries(dir), five_sheets);
+}
+
+// Hostile label fonts: each run must still leave five valid sheets and exit 0; a font that
+// cannot be used gets exactly one warning line naming it.
+struct font_case {
+    const char* name;
+    std::function<bytes()> make;
+    bool usable;  // the font loads; otherwise it must be refused with a warning
+    bool either = false;  // loading or refusing are both fine
+};
+
+bytes file_bytes(const std::string& path) { return png_check::read_file(path); }
+const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bytes edited(const std::string& path, const std::function<void(sfnt_edit::font&)>& edit) {
+    auto f = sfnt_edit::parse(file_bytes(path));
+    edit(f);
+    return sfnt_edit::build(f);
+}
+
+class hostile_font : public testing::TestWithParam<font_case> {};
+
+TEST_P(hostile_font, leaves_five_valid_sheets) {
+    const font_case& c = GetParam();
+    bytes font = c.make();
+    if (font.empty() && std::string(c.name) != "empty") GTEST_SKIP() << "fixture font not installed";
+    scratch dir;
+    fs::create_directory(dir / "assets");
+    std::ofstream(dir / "assets/iosevka-heavy.ttf", std::ios::binary).write(reinterpret_cast<const char*>(font.data()), long(font.size()));
+    result r = dir.run({.with_font = false});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    auto lines = lines_of(r.err);
+    if (!c.either) EXPECT_EQ(lines.size(), c.usable ? 0u : 1u) << r.err;
+    EXPECT_LE(lines.size(), 1u) << r.err;
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.rfind("stencil-sheets: warning: assets/iosevka-heavy.ttf: ", 0), 0u) << line;
+    }
+    fs::remove_all(dir / "assets");
+    EXPECT_EQ(entries(dir), five_sheets);
+    for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(dir / sheet(layer));
+}
+
+bytes cut(size_t n) {
+    bytes b = file_bytes(std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
+    b.resize(n);
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    matrix, hostile_font,
+    testing::Values(
+        font_case{"empty", [] { return bytes{}; }, false},
+        font_case{"cut_after_the_header", [] { return cut(12); }, false},
+        font_case{"cut_in_the_table_directory", [] { return cut(100); }, false},
+        font_case{"cut_in_the_tables", [] { return cut(50000); }, false},
+        font_case{"cut_before_the_end", [] { return cut(6779212 - 1000); }, false, true},
+        font_case{"random_bytes", [] {
+                      bytes b(100000);
+                      std::mt19937 rng(5);
+                      for (auto& x : b) x = uint8_t(rng());
+                      return b;
+                  }, false},
+        font_case{"cff_outlines", [] { return file_bytes("/usr/share/fonts/opentype/freefont/FreeSans.otf"); }, false},
+        font_case{"collection", [] {
+                      return sfnt_edit::collection({sfnt_edit::parse(file_bytes(dejavu)),
+                                                    sfnt_edit::parse(file_bytes("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"))});
+                  }, true},
+        font_case{"glyphs_far_larger_than_the_page", [] {
+                      return edited(dejavu, [](sfnt_edit::font& f) { sfnt_edit::put_u16(f.tables["head"], 18, 16); });
+                  }, true},
+        font_case{"corrupt_kern_table", [] {
+                      return edited(dejavu, [](sfnt_edit::font& f) {
+                          std::mt19937 rng(9);
+                          for (auto& b : f.tables["kern"]) b = uint8_t(rng());
+                      });
+                  }, true},
+        font_case{"corrupt_cmap_table", [] {
+                      return edited(dejavu, [](sfnt_edit::font& f) {
+                          std::mt19937 rng(13);
+                          for (size_t i = 4; i < f.tables["cmap"].size(); ++i) f.tables["cmap"][i] = uint8_t(rng());
+                      });
+                  }, false, true},
+        font_case{"corrupt_glyph_locations", [] {
+                      return edited(dejavu, [](sfnt_edit::font& f) {
+                          std::mt19937 rng(17);
+                          for (auto& b : f.tables["loca"]) b = uint8_t(rng());
+                      });
+                  }, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(run, an_unreadable_font_warns_and_falls_back) {
+    scratch dir;
+    fs::create_directory(dir / "assets");
+    fs::copy_file(dejavu, dir / "assets/iosevka-heavy.ttf");
+    chmod((dir / "assets/iosevka-heavy.ttf").c_str(), 0);
+    if (getuid() == 0) ASSERT_EQ(chown(dir.path().c_str(), nobody, nogroup), 0);
+    result r = dir.run({.with_font = false, .as_nobody = true});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "stencil-sheets: warning: assets/iosevka-heavy.ttf: Permission denied; labels use the built-in face\n");
+    fs::remove_all(dir / "assets");
+    EXPECT_EQ(entries(dir), five_sheets);
+}
+
+TEST(run, a_font_path_that_is_a_directory_warns_and_falls_back) {
+    scratch dir;
+    fs::create_directories(dir / "assets/iosevka-heavy.ttf");
+    result r = dir.run({.with_font = false});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "stencil-sheets: warning: assets/iosevka-heavy.ttf: Is a directory; labels use the built-in face\n");
+    fs::remove_all(dir / "assets");
     EXPECT_EQ(entries(dir), five_sheets);
 }
 
