@@ -257,17 +257,17 @@ TEST(truetype_face, glyphs_far_larger_than_the_page_stay_bounded) {
     sfnt_edit::put_u16(f.tables["head"], 18, 16);  // unitsPerEm 2048 -> 16: glyphs 128 times larger
     scratch_dir dir;
     std::string path = dir.file("huge.ttf", sfnt_edit::build(f));
-    canvas::canvas dc = white_page(6300, 8910);
+    canvas::canvas dc = white_page(2400, 2800);  // its raster takes 26 MiB
     std::string reason;
     ASSERT_TRUE(dc.load_font_face(path, 240, reason)) << reason;
     struct rusage before, after;
     getrusage(RUSAGE_SELF, &before);
-    dc.draw_text_anchored("Layer 0", 300, 2729.4, 0, 0);
+    dc.draw_text_anchored("Layer 0", -3000, 2729.4, 0, 0);  // so that the L's stem, 3000 px in, crosses the page
     getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB";
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 48 * 1024) << "KiB";
     int inked = 0;
-    for (int y = 0; y < 8910; y += 10) {
-        for (int x = 0; x < 6300; x += 10) inked += grey(dc, x, y) < 255;
+    for (int y = 0; y < 2800; y += 10) {
+        for (int x = 0; x < 2400; x += 10) inked += grey(dc, x, y) < 255;
     }
     EXPECT_GT(inked, 0);
 }
