@@ -18,7 +18,7 @@ constexpr size_t huge_page = size_t(2) << 20;
 // The raster is mapped directly and offered huge pages: the rows a sheet writes then cost a
 // page fault per 2 MiB rather than per 4 KiB.
 page::page(int width, int height)
-    : width_(width), height_(height), blank_(size_t(width) * 4, 0), written_(size_t(height), false) {
+    : width_(width), height_(height), blank_(size_t(width) * 4, 0), written_(size_t(height), 0) {
     size_t bytes = size_t(width) * size_t(height) * 4;
     mapped_ = (bytes + huge_page - 1) / huge_page * huge_page;
     void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -39,12 +39,12 @@ page::~page() {
 void page::fill(uint32_t rgba_bytes) {
     auto* words = reinterpret_cast<uint32_t*>(blank_.data());
     std::fill(words, words + width_, rgba_bytes);
-    std::fill(written_.begin(), written_.end(), false);
+    std::fill(written_.begin(), written_.end(), 0);
 }
 
 void page::materialize(int y) {
     std::memcpy(pixels_ + stride() * size_t(y), blank_.data(), stride());
-    written_[size_t(y)] = true;
+    written_[size_t(y)] = 1;
 }
 
 }  // namespace canvas

@@ -40,7 +40,7 @@ private:
     size_t mapped_;
     uint8_t* pixels_;
     std::vector<uint8_t> blank_;  // one row of the fill colour
-    std::vector<bool> written_;
+    std::vector<uint8_t> written_;  // per row: written since the last fill
 };
 
 }  // namespace canvas
