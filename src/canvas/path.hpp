@@ -27,7 +27,6 @@ public:
     void clear();
 
     const std::vector<sub_path>& sub_paths() const { return subs_; }
-    bool has_current_point() const { return open_; }
 
 private:
     std::vector<sub_path> subs_;

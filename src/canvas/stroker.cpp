@@ -59,7 +59,7 @@ void join(contour& out, const segment& in, const segment& next, double hw) {
     if (turn == std::numbers::pi) turn = -turn;  // a reversal turns round the front of the vertex
     if (turn == 0) {
         out.push_back(in.to + hw * in.normal);
-    } else if (turn > 0 && turn < std::numbers::pi) {
+    } else if (turn > 0) {
         inner_join(out, in, next, hw, turn);  // turning towards the normal side
     } else {
         round_join(out, in, next, hw, turn);

@@ -136,8 +136,7 @@ void costs(const uint8_t* row, const uint8_t* prior, size_t len, uint64_t out[5]
     }
 }
 
-}  // namespace
-
+// The filter's output for one row, into out[0..len).
 void apply_filter(filter f, const uint8_t* row, const uint8_t* prior, size_t len, uint8_t* out) {
     size_t i = 0;
     for (; i < bpp && i < len; ++i) {
@@ -156,6 +155,8 @@ void apply_filter(filter f, const uint8_t* row, const uint8_t* prior, size_t len
         out[i] = filtered(f, x, a, b, c);
     }
 }
+
+}  // namespace
 
 void filter_row(const uint8_t* row, const uint8_t* prior, size_t len, uint8_t* out) {
     filter best = filter::up;

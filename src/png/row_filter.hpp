@@ -17,7 +17,4 @@ enum class filter : uint8_t { none = 0, sub = 1, up = 2, average = 3, paeth = 4 
 // first row), into out[0] = the chosen type and out[1..len] = the filtered bytes.
 void filter_row(const uint8_t* row, const uint8_t* prior, size_t len, uint8_t* out);
 
-// The filter's output for one row, into out[0..len).
-void apply_filter(filter f, const uint8_t* row, const uint8_t* prior, size_t len, uint8_t* out);
-
 }  // namespace png
