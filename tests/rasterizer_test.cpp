@@ -56,6 +56,8 @@ struct fill_case {
     std::vector<polygon> polygons;
 };
 
+void PrintTo(const fill_case& c, std::ostream* os) { *os << c.name; }
+
 class rasterizer_fill : public testing::TestWithParam<fill_case> {};
 
 // Against the exact area of each pixel inside the polygons (signed areas summed, so a hole

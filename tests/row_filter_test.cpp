@@ -25,6 +25,8 @@ struct crafted {
     int type;
 };
 
+void PrintTo(const crafted& c, std::ostream* os) { *os << c.name; }
+
 class row_filter_choice : public testing::TestWithParam<crafted> {};
 
 TEST_P(row_filter_choice, picks_the_expected_filter) {

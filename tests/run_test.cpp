@@ -332,6 +332,8 @@ struct font_case {
     bool either = false;  // loading or refusing are both fine
 };
 
+void PrintTo(const font_case& c, std::ostream* os) { *os << c.name; }
+
 bytes file_bytes(const std::string& path) { return png_check::read_file(path); }
 const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 

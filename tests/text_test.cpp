@@ -120,6 +120,8 @@ struct bad_font {
     std::function<std::string(const scratch_dir&)> make;  // the font path
 };
 
+void PrintTo(const bad_font& c, std::ostream* os) { *os << c.name; }
+
 class unusable_font : public testing::TestWithParam<bad_font> {};
 
 TEST_P(unusable_font, is_refused_and_labels_fall_back) {
