@@ -59,6 +59,38 @@ column_fn difference(column_fn outer, column_fn inner) {
     };
 }
 
+column_fn unite(std::vector<column_fn> parts) {
+    return [=](double x) {
+        std::vector<interval> all;
+        for (const auto& part : parts) {
+            for (auto iv : part(x)) all.push_back(iv);
+        }
+        std::sort(all.begin(), all.end());
+        std::vector<interval> merged;
+        for (auto [a, b] : all) {
+            if (!merged.empty() && a <= merged.back().second) {
+                merged.back().second = std::max(merged.back().second, b);
+            } else {
+                merged.push_back({a, b});
+            }
+        }
+        return merged;
+    };
+}
+
+column_fn quadrant(column_fn region, double cx, double cy, int sx, int sy) {
+    return [=](double x) -> std::vector<interval> {
+        if ((x - cx) * sx < 0) return {};
+        std::vector<interval> out;
+        for (auto [a, b] : region(x)) {
+            if (sy < 0) b = std::min(b, cy);
+            if (sy > 0) a = std::max(a, cy);
+            if (a < b) out.push_back({a, b});
+        }
+        return out;
+    };
+}
+
 column_fn convex_polygon(std::vector<std::pair<double, double>> v) {
     return [=](double x) -> std::vector<interval> {
         double lo = 1e300, hi = -1e300;

@@ -23,6 +23,11 @@ column_fn rounded_box(double x0, double y0, double x1, double y1, double r);  //
 column_fn difference(column_fn outer, column_fn inner);
 // A convex polygon given by its vertices in order.
 column_fn convex_polygon(std::vector<std::pair<double, double>> vertices);
+// The points in any of the regions.
+column_fn unite(std::vector<column_fn> parts);
+// The points of `region` on the given sides of (cx, cy): sx = -1 keeps x <= cx, +1 keeps
+// x >= cx, and sy likewise for y.
+column_fn quadrant(column_fn region, double cx, double cy, int sx, int sy);
 // The points within half_width of the segment from (x1, y1) to (x2, y2).
 column_fn capsule(double x1, double y1, double x2, double y2, double half_width);
 
