@@ -30,7 +30,20 @@ public:
             return;
         }
         blend over(color_, a16);
-        for (int i = 0; i < count; ++i, px += 4) over(px);
+        if (count < 64) {
+            for (int i = 0; i < count; ++i, px += 4) over(px);
+            return;
+        }
+        // A long run at one coverage, such as a line's edge: each channel value maps the same way.
+        uint8_t table[4][256];
+        for (int v = 0; v < 256; ++v) {
+            uint8_t probe[4] = {uint8_t(v), uint8_t(v), uint8_t(v), uint8_t(v)};
+            over(probe);
+            for (int c = 0; c < 4; ++c) table[c][v] = probe[c];
+        }
+        for (int i = 0; i < count; ++i, px += 4) {
+            for (int c = 0; c < 4; ++c) px[c] = table[c][px[c]];
+        }
     }
 
 private:

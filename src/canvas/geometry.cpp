@@ -50,10 +50,14 @@ void append_quadratic(std::vector<point>& out, point p0, point p1, point p2, con
 
 void append_arc(std::vector<point>& out, point c, double r, double a1, double sweep) {
     int n = chord_count(r, sweep);
-    for (int k = 1; k <= n; ++k) {
-        double a = k == n ? a1 + sweep : a1 + sweep * k / n;
-        out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    // Each point is the last one turned by the step angle; the end is placed exactly.
+    double step_cos = std::cos(sweep / n), step_sin = std::sin(sweep / n);
+    point u = {std::cos(a1), std::sin(a1)};
+    for (int k = 1; k < n; ++k) {
+        u = {u.x * step_cos - u.y * step_sin, u.x * step_sin + u.y * step_cos};
+        out.push_back(c + r * u);
     }
+    out.push_back({c.x + r * std::cos(a1 + sweep), c.y + r * std::sin(a1 + sweep)});
 }
 
 }  // namespace canvas

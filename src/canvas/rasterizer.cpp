@@ -22,6 +22,11 @@ rasterizer::rasterizer(int width, int height)
 // right side: a piece left of the page acts on the page exactly as its projection onto
 // x = 0 does, and a piece right of it does not act at all, so both are clamped.
 void rasterizer::add_edge(point p, point q) {
+    auto inside = [this](point v) { return v.x >= 0 && v.x <= width_ && v.y >= 0 && v.y <= height_; };
+    if (inside(p) && inside(q)) {
+        if (p.y != q.y) add_clamped(p.y < q.y ? p : q, p.y < q.y ? q : p, q.y > p.y ? 1 : -1);
+        return;
+    }
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y)) return;
     if (p.y == q.y) return;
     double dir = q.y > p.y ? 1 : -1;
@@ -47,16 +52,16 @@ void rasterizer::add_edge(point p, point q) {
 void rasterizer::add_clamped(point a, point b, double dir) {
     if (a.y >= b.y) return;
     auto clamp = [this](double x) { return std::clamp(x, 0.0, double(width_)); };
-    edges_.push_back({clamp(a.x), a.y, clamp(b.x), b.y, dir});
+    double x0 = clamp(a.x), x1 = clamp(b.x);
+    edges_.push_back({x0, a.y, x1, b.y, (x1 - x0) / (b.y - a.y), dir});
 }
 
 // Adds the part of edge e inside row `row` to the row's cells.
 void rasterizer::accumulate(const edge& e, int row) {
     double ya = std::max(e.y0, double(row)), yb = std::min(e.y1, double(row + 1));
     if (yb <= ya) return;
-    point a = {e.x0, e.y0}, b = {e.x1, e.y1};
-    double xa = ya == e.y0 ? e.x0 : x_at(a, b, ya);
-    double xb = yb == e.y1 ? e.x1 : x_at(a, b, yb);
+    double xa = ya == e.y0 ? e.x0 : e.x0 + (ya - e.y0) * e.dxdy;
+    double xb = yb == e.y1 ? e.x1 : e.x0 + (yb - e.y0) * e.dxdy;
     if (xa <= xb) {
         accumulate_piece(xa, ya, xb, yb, e.dir);
     } else {

@@ -40,6 +40,7 @@ public:
 private:
     struct edge {
         double x0, y0, x1, y1;  // y0 < y1
+        double dxdy;            // (x1 - x0) / (y1 - y0)
         double dir;             // +1 where the polygon runs downwards, -1 upwards
     };
 

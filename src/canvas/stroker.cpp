@@ -21,7 +21,7 @@ std::vector<segment> segments_of(const std::vector<point>& pts, bool closed) {
     for (size_t i = 0; i < n; ++i) {
         point a = pts[i], b = pts[(i + 1) % pts.size()];
         point d = b - a;
-        double len = std::hypot(d.x, d.y);
+        double len = std::sqrt(dot(d, d));
         point u = (1 / len) * d;
         segs.push_back({a, b, u, {-u.y, u.x}, len});
     }
@@ -30,22 +30,25 @@ std::vector<segment> segments_of(const std::vector<point>& pts, bool closed) {
 
 double angle_of(point v) { return std::atan2(v.y, v.x); }
 
-void round_join(contour& out, const segment& in, const segment& next, double hw, double turn) {
-    out.push_back(in.to + hw * in.normal);
-    if (std::abs(turn) <= max_chord_angle(hw)) {
-        out.push_back(next.from + hw * next.normal);  // the arc is flatter than its chord needs
-    } else {
-        append_arc(out, in.to, hw, angle_of(in.normal), turn);
+// The outer side of a join: a round arc about the vertex. A turn so slight that the arc's
+// chord would stray less than `flatness` from it takes the corner where the two offset edges
+// meet instead; it lies as little outside the arc as the chord would lie inside.
+void round_join(contour& out, const segment& in, const segment& next, double hw, double cos_turn, double sin_turn) {
+    double k = 1 - flatness / hw;  // cos of half the largest chord angle on radius hw
+    if (cos_turn >= 2 * k * k - 1) {
+        out.push_back(in.to + (hw / (1 + cos_turn)) * (in.normal + next.normal));
+        return;
     }
+    out.push_back(in.to + hw * in.normal);
+    append_arc(out, in.to, hw, angle_of(in.normal), std::atan2(sin_turn, cos_turn));
 }
 
 // The inner side of a join: cut both offset edges where they cross, unless that point lies
 // beyond half of either segment; then pivot through the vertex.
-void inner_join(contour& out, const segment& in, const segment& next, double hw, double turn) {
-    double trim = hw * std::tan(std::abs(turn) / 2);
+void inner_join(contour& out, const segment& in, const segment& next, double hw, double cos_turn, double sin_turn) {
+    double trim = hw * sin_turn / (1 + cos_turn);  // hw tan(turn / 2)
     if (trim <= in.length / 2 && trim <= next.length / 2) {
-        point bisector = in.normal + next.normal;
-        out.push_back(in.to + (hw / (1 + dot(in.normal, next.normal))) * bisector);
+        out.push_back(in.to + (hw / (1 + cos_turn)) * (in.normal + next.normal));
         return;
     }
     out.push_back(in.to + hw * in.normal);
@@ -55,14 +58,14 @@ void inner_join(contour& out, const segment& in, const segment& next, double hw,
 
 // The vertex between `in` and `next` on the normal side.
 void join(contour& out, const segment& in, const segment& next, double hw) {
-    double turn = std::atan2(cross(in.dir, next.dir), dot(in.dir, next.dir));
-    if (turn == std::numbers::pi) turn = -turn;  // a reversal turns round the front of the vertex
-    if (turn == 0) {
-        out.push_back(in.to + hw * in.normal);
-    } else if (turn > 0) {
-        inner_join(out, in, next, hw, turn);  // turning towards the normal side
+    double cos_turn = dot(in.dir, next.dir), sin_turn = cross(in.dir, next.dir);
+    if (sin_turn > 0) {
+        inner_join(out, in, next, hw, cos_turn, sin_turn);  // turning towards the normal side
+    } else if (sin_turn < 0 || cos_turn < 0) {
+        // A reversal (sin 0, cos -1) turns round the front of the vertex.
+        round_join(out, in, next, hw, cos_turn, sin_turn == 0 ? -0.0 : sin_turn);
     } else {
-        round_join(out, in, next, hw, turn);
+        out.push_back(in.to + hw * in.normal);
     }
 }
 
