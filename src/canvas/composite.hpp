@@ -26,13 +26,15 @@ inline uint32_t coverage16(uint8_t a) { return 257u * a; }
 // floor(v * (65535 - a16) / 65280), so a white pixel three-quarters covered becomes 63.
 class blend {
 public:
-    blend(color ink, uint32_t a16) : keep_(65535 - a16 * ink.a / 255) {
+    blend(color ink, uint32_t a16) : keep_(65535 - a16 * ink.a / 255), opaque_(ink.a == 255) {
         const uint32_t src[4] = {ink.r * ink.a / 255u, ink.g * ink.a / 255u, ink.b * ink.a / 255u, ink.a};
         for (int i = 0; i < 4; ++i) add_[i] = 256 * src[i] * a16 / 257;
     }
 
     void operator()(uint8_t* px) const {
-        for (int i = 0; i < 4; ++i) {
+        // Opaque ink over an opaque pixel leaves it opaque: the alpha channel needs no work.
+        int channels = opaque_ && px[3] == 255 ? 3 : 4;
+        for (int i = 0; i < channels; ++i) {
             uint32_t out = (px[i] * keep_ + add_[i]) / 65280;  // at most 255 * 65535 * 2: fits
             px[i] = uint8_t(out > 255 ? 255 : out);
         }
@@ -41,6 +43,7 @@ public:
 private:
     uint32_t keep_;
     uint32_t add_[4];
+    bool opaque_;
 };
 
 inline void composite(uint8_t* px, color ink, uint32_t a16) { blend(ink, a16)(px); }

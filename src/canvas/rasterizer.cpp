@@ -126,8 +126,8 @@ void rasterizer::fill(const std::vector<std::vector<point>>& polygons, coverage_
     for (const edge& e : edges_) ++starts_[size_t(int(e.y0) - first_row + 1)];
     for (size_t r = 1; r < starts_.size(); ++r) starts_[r] += starts_[r - 1];
     by_row_.resize(edges_.size());
-    std::vector<uint32_t> next_slot(starts_.begin(), starts_.end() - 1);
-    for (const edge& e : edges_) by_row_[next_slot[size_t(int(e.y0) - first_row)]++] = &e;
+    next_slot_.assign(starts_.begin(), starts_.end() - 1);
+    for (const edge& e : edges_) by_row_[next_slot_[size_t(int(e.y0) - first_row)]++] = &e;
     active_.clear();
     for (int row = first_row; row < last_row; ++row) {
         for (uint32_t i = starts_[size_t(row - first_row)]; i < starts_[size_t(row - first_row + 1)]; ++i) {
