@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "canvas/canvas.hpp"
+#include "canvas/stroker.hpp"
 #include "coverage_reference.hpp"
 
 namespace {
@@ -136,6 +137,40 @@ TEST(stroke, a_sloped_line_is_a_capsule) {
     dc.stroke();
     expect_matches(dc, reference::capsule(10.2, 12.7, 107.9, 45.3, hw),
                    [](double x, double y) { return reference::segment_distance(10.2, 12.7, 107.9, 45.3, x, y); });
+}
+
+// A polyline whose 6 px middle segment loses 3.75 px to each inner corner, from opposite
+// sides: the cuts still fit, so the outline is the exact union of the three capsules (to
+// within the flattening of the caps and corners).
+TEST(stroke, a_zigzag_with_a_short_middle_segment_matches_its_exact_region) {
+    const double pts[4][2] = {{10.3, 20.2}, {60.3, 20.2}, {60.3, 26.2}, {110.3, 26.2}};
+    canvas::path p;
+    p.move_to({pts[0][0], pts[0][1]});
+    for (int i = 1; i < 4; ++i) p.line_to({pts[i][0], pts[i][1]});
+    struct coverage_grid final : canvas::coverage_sink {
+        std::vector<double> c = std::vector<double>(120 * 50);
+        void cover(int y, int x, int n, double v) override {
+            for (int i = 0; i < n; ++i) c[size_t(y * 120 + x + i)] += v;
+        }
+    } got;
+    canvas::rasterizer r(120, 50);
+    r.fill(canvas::stroke_outline(p, 7.5), got);
+    std::vector<reference::column_fn> parts;
+    for (int i = 0; i < 3; ++i) parts.push_back(reference::capsule(pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1], hw));
+    auto region = reference::unite(parts);
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            double distance = 1e9;
+            for (int i = 0; i < 3; ++i) {
+                distance = std::min(distance, reference::segment_distance(pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1], x + 0.5, y + 0.5));
+            }
+            double band = distance - hw;
+            double want = band > reference::half_diagonal    ? 0
+                          : band < -reference::half_diagonal ? 1
+                                                             : reference::pixel_coverage(region, x, y);
+            ASSERT_NEAR(got.c[size_t(y * 120 + x)], want, 2.5e-3) << x << "," << y;
+        }
+    }
 }
 
 TEST(stroke, an_arc_from_three_half_pi_to_pi_sweeps_a_quarter_backwards) {

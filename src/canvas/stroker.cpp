@@ -43,38 +43,46 @@ void round_join(contour& out, const segment& in, const segment& next, double hw,
     append_arc(out, in.to, hw, angle_of(in.normal), std::atan2(sin_turn, cos_turn));
 }
 
-// The inner side of a join: cut both offset edges where they cross, unless that point lies
-// beyond half of either segment; then pivot through the vertex.
-void inner_join(contour& out, const segment& in, const segment& next, double hw, double cos_turn, double sin_turn) {
+// The inner side of a join: cut both offset edges where they cross, where that point lies on
+// both segments (within what earlier cuts left of them); otherwise pivot through the vertex.
+// Returns how much of each segment the cut took.
+double inner_join(contour& out, const segment& in, const segment& next, double hw, double cos_turn,
+                  double sin_turn, double room_in, double room_next) {
     double trim = hw * sin_turn / (1 + cos_turn);  // hw tan(turn / 2)
-    if (trim <= in.length / 2 && trim <= next.length / 2) {
+    if (trim <= room_in && trim <= room_next) {
         out.push_back(in.to + (hw / (1 + cos_turn)) * (in.normal + next.normal));
-        return;
+        return trim;
     }
     out.push_back(in.to + hw * in.normal);
     out.push_back(in.to);
     out.push_back(next.from + hw * next.normal);
+    return 0;
 }
 
-// The vertex between `in` and `next` on the normal side.
-void join(contour& out, const segment& in, const segment& next, double hw) {
+// The vertex between `in` and `next` on the normal side, where room_in and room_next are the
+// lengths of the two offset edges still uncut. Returns the length cut from each.
+double join(contour& out, const segment& in, const segment& next, double hw, double room_in, double room_next) {
     double cos_turn = dot(in.dir, next.dir), sin_turn = cross(in.dir, next.dir);
-    if (sin_turn > 0) {
-        inner_join(out, in, next, hw, cos_turn, sin_turn);  // turning towards the normal side
-    } else if (sin_turn < 0 || cos_turn < 0) {
+    if (sin_turn > 0) return inner_join(out, in, next, hw, cos_turn, sin_turn, room_in, room_next);
+    if (sin_turn < 0 || cos_turn < 0) {
         // A reversal (sin 0, cos -1) turns round the front of the vertex.
         round_join(out, in, next, hw, cos_turn, sin_turn == 0 ? -0.0 : sin_turn);
     } else {
         out.push_back(in.to + hw * in.normal);
     }
+    return 0;
 }
 
 // One side of a run of segments, offset by hw along their normals, with its joins.
 void offset_side(contour& out, const std::vector<segment>& segs, double hw, bool closed) {
     if (!closed) out.push_back(segs.front().from + hw * segs.front().normal);
-    for (size_t i = 0; i + 1 < segs.size(); ++i) join(out, segs[i], segs[i + 1], hw);
+    double cut_start = 0, first_cut_end = 0;  // cut from the current segment's start; from the first's end
+    for (size_t i = 0; i + 1 < segs.size(); ++i) {
+        cut_start = join(out, segs[i], segs[i + 1], hw, segs[i].length - cut_start, segs[i + 1].length);
+        if (i == 0) first_cut_end = cut_start;
+    }
     if (closed) {
-        join(out, segs.back(), segs.front(), hw);
+        join(out, segs.back(), segs.front(), hw, segs.back().length - cut_start, segs.front().length - first_cut_end);
     } else {
         out.push_back(segs.back().to + hw * segs.back().normal);
     }

@@ -6,10 +6,10 @@
 // intersection, and a closed sub-path is joined at its start like any other vertex.
 //
 // LIMITATIONS
-// - Where an inner join's intersection lies beyond half of either neighbouring segment
-//   (a tight turn between short segments), the inner side pivots through the vertex
-//   instead. The fill still covers the right region, but pixels on that pivot's
-//   anti-aliased edge may be inked a little darker than their exact coverage.
+// - Where an inner join's intersection lies beyond either neighbouring segment (a tight
+//   turn between short segments), the inner side pivots through the vertex instead. The
+//   fill still covers the right region, but pixels on that pivot's anti-aliased edge may be
+//   inked a little darker than their exact coverage.
 // - A sub-path with a single distinct point (zero length) draws nothing.
 #pragma once
 
