@@ -31,8 +31,18 @@ using clock_type = std::chrono::steady_clock;
 double seconds_since(clock_type::time_point t) { return std::chrono::duration<double>(clock_type::now() - t).count(); }
 
 struct stages {
-    double clear = 0, font = 0, draw = 0, filter = 0, deflate = 0, write = 0;
+    double clear = 0, font = 0, draw = 0, strokes = 0, filter = 0, deflate = 0, write = 0;
 };
+
+void draw_features(canvas::canvas& dc, int layer) {
+    design::layer_dimensions d = design::dimensions_of(layer);
+    design::draw_outline(dc, d);
+    design::draw_stitching_holes(dc, layer, d);
+    design::draw_guide_lines(dc, layer, d);
+    design::draw_divider_line(dc, layer, d);
+    design::draw_label(dc, layer, d);
+    design::draw_reference_grid(dc);
+}
 
 // The filtered rows of a page, as the PNG writer hands them to zlib.
 std::vector<uint8_t> filtered_rows(const canvas::page& pg) {
@@ -82,14 +92,20 @@ stages time_sheet(int layer, std::vector<uint8_t>& rows) {
     st.font = seconds_since(t);
     t = clock_type::now();
     dc.set_line_width(design::line_width);
-    design::layer_dimensions d = design::dimensions_of(layer);
-    design::draw_outline(dc, d);
-    design::draw_stitching_holes(dc, layer, d);
-    design::draw_guide_lines(dc, layer, d);
-    design::draw_divider_line(dc, layer, d);
-    design::draw_label(dc, layer, d);
-    design::draw_reference_grid(dc);
+    draw_features(dc, layer);
     st.draw = seconds_since(t);
+    // The same drawing again on a scratch page whose rows are all written already: the strokes'
+    // own cost, without the first touch of the page's memory.
+    {
+        canvas::canvas again = canvas::new_canvas(6300, 8910);
+        again.set_color(0, 0, 0, 255);
+        again.set_line_width(design::line_width);
+        again.load_font_face(design::font_path, design::font_size, font_error);
+        draw_features(again, layer);
+        t = clock_type::now();
+        draw_features(again, layer);
+        st.strokes = seconds_since(t);
+    }
     t = clock_type::now();
     png::row_encoder encoder(dc.pixels().width());
     unsigned checksum = 0;
@@ -152,12 +168,14 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     std::vector<std::vector<uint8_t>> rows(5);
-    std::printf("%-6s %8s %8s %8s %8s %8s %8s   (seconds; the write stage filters, deflates and writes)\n", "sheet",
-                "clear", "font", "draw", "filter", "deflate", "write");
+    std::printf("%-6s %8s %8s %8s %8s %8s %8s %8s   (seconds; draw includes the first touch of the rows, strokes\n"
+                "%66s does not; write filters, deflates and writes)\n",
+                "sheet", "clear", "font", "draw", "strokes", "filter", "deflate", "write", "");
     for (int layer = 0; layer < 5; ++layer) {
         stages st = time_sheet(layer, rows[layer]);
-        std::printf("%-6d %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f   draw/write %.2f%%\n", layer, st.clear, st.font, st.draw,
-                    st.filter, st.deflate, st.write, 100 * st.draw / st.write);
+        std::printf("%-6d %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f   draw/write %.2f%%, strokes/write %.2f%%\n", layer,
+                    st.clear, st.font, st.draw, st.strokes, st.filter, st.deflate, st.write, 100 * st.draw / st.write,
+                    100 * st.strokes / st.write);
     }
     if (argc < 2) return 0;
     int runs = argc > 2 ? std::atoi(argv[2]) : 5;

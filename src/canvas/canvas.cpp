@@ -1,5 +1,6 @@
 #include "canvas/canvas.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <numbers>
 
@@ -17,38 +18,40 @@ constexpr double pi = std::numbers::pi;
 // Composites the current colour by each reported coverage.
 class canvas::ink final : public coverage_sink {
 public:
-    ink(page& pg, color c) : page_(pg), color_(c) {}
+    ink(page& pg, color c) : page_(pg), color_(c), source_(c) {}
 
     void cover(int y, int x, int count, double coverage) override {
         uint32_t a16 = coverage16(coverage);
         if (a16 == 0) return;
         uint8_t* px = page_.row(y) + size_t(x) * 4;
         if (a16 == 65535 && color_.a == 255) {
-            for (int i = 0; i < count; ++i, px += 4) {
-                px[0] = color_.r, px[1] = color_.g, px[2] = color_.b, px[3] = 255;
-            }
+            const uint8_t solid[4] = {color_.r, color_.g, color_.b, 255};
+            uint32_t word;
+            std::memcpy(&word, solid, 4);
+            std::fill_n(reinterpret_cast<uint32_t*>(px), count, word);
             return;
         }
-        blend over(color_, a16);
-        if (count < 64) {
-            for (int i = 0; i < count; ++i, px += 4) over(px);
-            return;
-        }
-        // A long run at one coverage, such as a line's edge: each channel value maps the same way.
-        uint8_t table[4][256];
-        for (int v = 0; v < 256; ++v) {
-            uint8_t probe[4] = {uint8_t(v), uint8_t(v), uint8_t(v), uint8_t(v)};
-            over(probe);
-            for (int c = 0; c < 4; ++c) table[c][v] = probe[c];
-        }
+        // Along a run at one coverage most pixels are alike (paper, or one earlier stroke's
+        // edge): each distinct pixel is blended once.
+        blend over(source_, a16);
+        uint32_t in = 0, out = 0;
         for (int i = 0; i < count; ++i, px += 4) {
-            for (int c = 0; c < 4; ++c) px[c] = table[c][px[c]];
+            uint32_t v;
+            std::memcpy(&v, px, 4);
+            if (i == 0 || v != in) {
+                in = v;
+                over(px);
+                std::memcpy(&out, px, 4);
+            } else {
+                std::memcpy(px, &out, 4);
+            }
         }
     }
 
 private:
     page& page_;
     color color_;
+    premultiplied source_;
 };
 
 canvas::canvas(int width, int height) : page_(width, height), rasterizer_(width, height) {}

@@ -24,28 +24,37 @@ inline uint32_t coverage16(uint8_t a) { return 257u * a; }
 // becomes floor((v * (65535 - k) + 256 * s * a16 / 257) / 65280), where s is the ink's
 // premultiplied channel and k = a16 * alpha / 255: for opaque black ink that is
 // floor(v * (65535 - a16) / 65280), so a white pixel three-quarters covered becomes 63.
+// The ink premultiplied by its alpha, as blending uses it.
+struct premultiplied {
+    explicit premultiplied(color ink)
+        : channel{ink.r * ink.a / 255u, ink.g * ink.a / 255u, ink.b * ink.a / 255u, ink.a}, opaque(ink.a == 255) {}
+    uint32_t channel[4];
+    bool opaque;
+};
+
 class blend {
 public:
-    blend(color ink, uint32_t a16) : keep_(65535 - a16 * ink.a / 255), opaque_(ink.a == 255) {
-        const uint32_t src[4] = {ink.r * ink.a / 255u, ink.g * ink.a / 255u, ink.b * ink.a / 255u, ink.a};
-        for (int i = 0; i < 4; ++i) add_[i] = 256 * src[i] * a16 / 257;
+    blend(const premultiplied& ink, uint32_t a16) : keep_(65535 - a16 * ink.channel[3] / 255), opaque_(ink.opaque) {
+        for (int i = 0; i < 4; ++i) add_[i] = ink.channel[i] ? 256 * ink.channel[i] * a16 / 257 : 0;
     }
 
     void operator()(uint8_t* px) const {
-        // Opaque ink over an opaque pixel leaves it opaque: the alpha channel needs no work.
-        int channels = opaque_ && px[3] == 255 ? 3 : 4;
-        for (int i = 0; i < channels; ++i) {
-            uint32_t out = (px[i] * keep_ + add_[i]) / 65280;  // at most 255 * 65535 * 2: fits
-            px[i] = uint8_t(out > 255 ? 255 : out);
-        }
+        px[0] = mix(px[0], 0), px[1] = mix(px[1], 1), px[2] = mix(px[2], 2);
+        // Opaque ink over an opaque pixel leaves it opaque: its alpha needs no work.
+        if (!opaque_ || px[3] != 255) px[3] = mix(px[3], 3);
     }
 
 private:
+    uint8_t mix(uint32_t v, int i) const {
+        uint32_t out = (v * keep_ + add_[i]) / 65280;  // at most 255 * 65535 * 2: fits
+        return uint8_t(out > 255 ? 255 : out);
+    }
+
     uint32_t keep_;
     uint32_t add_[4];
     bool opaque_;
 };
 
-inline void composite(uint8_t* px, color ink, uint32_t a16) { blend(ink, a16)(px); }
+inline void composite(uint8_t* px, color ink, uint32_t a16) { blend(premultiplied(ink), a16)(px); }
 
 }  // namespace canvas

@@ -23,19 +23,19 @@ int64_t round_to(int64_t v, int64_t step) { return floor_div(v + step / 2, step)
 // at most 255.
 class glyph_ink final : public coverage_sink {
 public:
-    glyph_ink(page& pg, color c) : page_(pg), color_(c) {}
+    glyph_ink(page& pg, color c) : page_(pg), source_(c) {}
 
     void cover(int y, int x, int count, double coverage) override {
         auto a8 = std::min(255, int(256 * coverage));
         if (a8 == 0) return;
         uint8_t* px = page_.row(y) + size_t(x) * 4;
-        blend over(color_, coverage16(uint8_t(a8)));
+        blend over(source_, coverage16(uint8_t(a8)));
         for (int i = 0; i < count; ++i, px += 4) over(px);
     }
 
 private:
     page& page_;
-    color color_;
+    premultiplied source_;
 };
 
 struct contour_point {
