@@ -18,7 +18,8 @@ namespace text {
 
 // The library, the face and the file bytes the face reads from, released in that order.
 struct truetype_face::freetype {
-    std::vector<uint8_t> data;
+    std::unique_ptr<uint8_t[]> data;  // the whole file, which the face reads from
+    size_t size = 0;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
 
@@ -30,7 +31,7 @@ struct truetype_face::freetype {
 
 namespace {
 
-bool read_file(const std::string& path, std::vector<uint8_t>& out, std::string& reason) {
+bool read_file(const std::string& path, std::unique_ptr<uint8_t[]>& out, size_t& size, std::string& reason) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         reason = std::strerror(errno);
@@ -48,10 +49,11 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out, std::string& 
         ok = false;
     }
     if (ok) {
-        out.resize(size_t(st.st_size));
+        size = size_t(st.st_size);
+        out = std::make_unique_for_overwrite<uint8_t[]>(size);  // no zeroing: every byte is read
         size_t got = 0;
-        while (ok && got < out.size()) {
-            ssize_t n = read(fd, out.data() + got, out.size() - got);
+        while (ok && got < size) {
+            ssize_t n = read(fd, out.get() + got, size - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) reason = std::strerror(errno);
             if (n == 0) reason = "file shrank while being read";
@@ -60,7 +62,7 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out, std::string& 
         }
     }
     close(fd);
-    if (ok && out.empty()) {
+    if (ok && size == 0) {
         reason = "empty file";
         ok = false;
     }
@@ -94,12 +96,12 @@ truetype_face::~truetype_face() = default;
 std::unique_ptr<truetype_face> truetype_face::load(const std::string& path, double pixels_per_em,
                                                    std::string& reason) try {
     auto ft = std::make_unique<freetype>();
-    if (!read_file(path, ft->data, reason)) return nullptr;
+    if (!read_file(path, ft->data, ft->size, reason)) return nullptr;
     if (FT_Error e = FT_Init_FreeType(&ft->library)) {
         reason = freetype_reason(e);
         return nullptr;
     }
-    if (FT_Error e = FT_New_Memory_Face(ft->library, ft->data.data(), FT_Long(ft->data.size()), 0, &ft->face)) {
+    if (FT_Error e = FT_New_Memory_Face(ft->library, ft->data.get(), FT_Long(ft->size), 0, &ft->face)) {
         reason = freetype_reason(e);
         return nullptr;
     }
