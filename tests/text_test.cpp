@@ -211,6 +211,26 @@ TEST(truetype_face, applies_kern_pairs_unsnapped) {
     EXPECT_FALSE(same_pixels(together, unkerned));
 }
 
+TEST(truetype_face, anchors_shift_the_pen_by_the_width_and_line_height) {
+    std::string reason;
+    auto face = text::truetype_face::load(dejavu_sans, 240, reason);
+    ASSERT_TRUE(face) << reason;
+    int64_t width_64 = face->glyph_of('A', 0)->advance + face->kerning('A', 'V') + face->glyph_of('V', 0)->advance;
+    double w = double(width_64 / 64), line = double(face->line_height()) / 64;
+    auto draw = [&](double x, double y, double ax, double ay) {
+        canvas::canvas dc = white_page(2400, 2800);
+        dc.load_font_face(dejavu_sans, 240, reason);
+        dc.draw_text_anchored("AV", x, y, ax, ay);
+        return dc;
+    };
+    EXPECT_TRUE(same_pixels(draw(1500, 2000, 1, 0), draw(1500 - w, 2000, 0, 0)));
+    EXPECT_TRUE(same_pixels(draw(500, 1500, 0, 1), draw(500, 1500 + line, 0, 0)));
+    canvas::canvas fallback = white_page(400, 200), shifted = white_page(400, 200);
+    fallback.draw_text_anchored("AV", 214, 100, 1, 0);  // two cells of 7 px
+    shifted.draw_text_anchored("AV", 200, 100, 0, 0);
+    EXPECT_TRUE(same_pixels(fallback, shifted));
+}
+
 TEST(truetype_face, a_corrupt_kern_table_means_no_kerning) {
     auto f = sfnt_edit::parse(read(dejavu_sans));
     ASSERT_TRUE(f.tables.count("kern"));

@@ -76,6 +76,21 @@ void flatten_contour(std::vector<point>& out, const std::vector<contour_point>& 
     }
 }
 
+// The text's width in whole pixels: its kerning values and advances, rounded down. A
+// character whose glyph cannot be loaded is left out altogether, kerning included.
+int64_t truetype_width(const text::truetype_face& face, std::string_view text) {
+    int64_t width_64 = 0;
+    std::optional<char32_t> previous;
+    for (char ch : text) {
+        auto c = char32_t(uint8_t(ch));
+        auto g = face.glyph_of(c, 0);
+        if (!g) continue;
+        width_64 += (previous ? face.kerning(*previous, c) : 0) + g->advance;
+        previous = c;
+    }
+    return floor_div(width_64, 64);
+}
+
 }  // namespace
 
 void canvas::draw_text_anchored(std::string_view text, double x, double y, double ax, double ay) {
@@ -87,21 +102,11 @@ void canvas::draw_text_anchored(std::string_view text, double x, double y, doubl
 }
 
 void canvas::draw_truetype_text(std::string_view text, double x, double y, double ax, double ay) {
-    // A character whose glyph cannot be loaded is left out altogether, kerning included.
-    int64_t width_64 = 0;
-    std::optional<char32_t> previous;
-    for (char ch : text) {
-        auto c = char32_t(uint8_t(ch));
-        auto g = face_->glyph_of(c, 0);
-        if (!g) continue;
-        width_64 += (previous ? face_->kerning(*previous, c) : 0) + g->advance;
-        previous = c;
-    }
-    double w = double(floor_div(width_64, 64));
+    double w = ax != 0 ? double(truetype_width(*face_, text)) : 0;
     auto pen_x = int64_t((x - ax * w) * 64), pen_y = int64_t((y + ay * double(face_->line_height()) / 64) * 64);
     box clip{0, 0, double(page_.width()), double(page_.height())};
     glyph_ink sink(page_, color_);
-    previous.reset();
+    std::optional<char32_t> previous;
     for (char ch : text) {
         auto c = char32_t(uint8_t(ch));
         int64_t kern = previous ? face_->kerning(*previous, c) : 0;
