@@ -136,6 +136,28 @@ double segment_distance(double x1, double y1, double x2, double y2, double px, d
     return std::hypot(px - x1 - t * dx, py - y1 - t * dy);
 }
 
+double polygon_pixel_area(const std::vector<vertex>& polygon, int px, int py) {
+    std::vector<vertex> p = polygon;
+    auto clip = [&](auto inside, auto cross_at) {
+        std::vector<vertex> out;
+        for (size_t i = 0; i < p.size(); ++i) {
+            vertex a = p[i], b = p[(i + 1) % p.size()];
+            if (inside(a)) out.push_back(a);
+            if (inside(a) != inside(b)) out.push_back(cross_at(a, b));
+        }
+        p = out;
+    };
+    auto at_x = [](double x) { return [x](vertex a, vertex b) { return vertex{x, a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x)}; }; };
+    auto at_y = [](double y) { return [y](vertex a, vertex b) { return vertex{a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), y}; }; };
+    clip([&](vertex q) { return q.x >= px; }, at_x(px));
+    clip([&](vertex q) { return q.x <= px + 1; }, at_x(px + 1));
+    clip([&](vertex q) { return q.y >= py; }, at_y(py));
+    clip([&](vertex q) { return q.y <= py + 1; }, at_y(py + 1));
+    double area = 0;
+    for (size_t i = 0; i < p.size(); ++i) area += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+    return area / 2;
+}
+
 int inked(int v, double coverage) {
     int a12 = std::min(4095, int(std::lround(coverage * 4096)));
     if (a12 == 0) return v;

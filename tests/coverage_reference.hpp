@@ -31,6 +31,14 @@ column_fn quadrant(column_fn region, double cx, double cy, int sx, int sy);
 // The points within half_width of the segment from (x1, y1) to (x2, y2).
 column_fn capsule(double x1, double y1, double x2, double y2, double half_width);
 
+// The signed area of a polygon inside pixel (px, py): positive where it winds from +x
+// towards +y, so a hole wound the other way subtracts. Exact, by clipping the polygon to the
+// pixel (Sutherland-Hodgman) and the shoelace formula.
+struct vertex {
+    double x, y;
+};
+double polygon_pixel_area(const std::vector<vertex>& polygon, int px, int py);
+
 // Signed distances (negative inside) to the outline of a rounded box and of a circle, and
 // the distance to a segment: a stroke's region is where the distance to its path is at most
 // half the line width, so pixels far from that band need no integration.

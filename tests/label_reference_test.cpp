@@ -11,12 +11,11 @@
 #include FT_FREETYPE_H
 
 #include "canvas/canvas.hpp"
+#include "coverage_reference.hpp"
 
 namespace {
 
-struct pt {
-    double x, y;
-};
+using pt = reference::vertex;
 using polygon = std::vector<pt>;
 
 // v * 240 * 64 / unitsPerEm to the nearest integer, halves away from zero.
@@ -71,28 +70,6 @@ std::vector<polygon> glyph_polygons(FT_Face face, char c, double origin_x, doubl
     return out;
 }
 
-double clipped_area(const polygon& poly, double x0, double y0) {
-    polygon p = poly;
-    auto clip = [&](auto inside, auto cross_at) {
-        polygon out;
-        for (size_t i = 0; i < p.size(); ++i) {
-            pt a = p[i], b = p[(i + 1) % p.size()];
-            if (inside(a)) out.push_back(a);
-            if (inside(a) != inside(b)) out.push_back(cross_at(a, b));
-        }
-        p = out;
-    };
-    auto at_x = [](double x) { return [x](pt a, pt b) { return pt{x, a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x)}; }; };
-    auto at_y = [](double y) { return [y](pt a, pt b) { return pt{a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), y}; }; };
-    clip([&](pt q) { return q.x >= x0; }, at_x(x0));
-    clip([&](pt q) { return q.x <= x0 + 1; }, at_x(x0 + 1));
-    clip([&](pt q) { return q.y >= y0; }, at_y(y0));
-    clip([&](pt q) { return q.y <= y0 + 1; }, at_y(y0 + 1));
-    double area = 0;
-    for (size_t i = 0; i < p.size(); ++i) area += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
-    return area / 2;
-}
-
 TEST(label_reference, every_label_pixel_is_within_one_grey_level) {
     const std::string font = std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf";
     canvas::canvas dc = canvas::new_canvas(2400, 2800);
@@ -139,7 +116,7 @@ TEST(label_reference, every_label_pixel_is_within_one_grey_level) {
                 double area = winding != 0 ? 1 : 0;
                 if (crossed) {
                     area = 0;
-                    for (const auto& poly : polys) area += clipped_area(poly, x, y);
+                    for (const auto& poly : polys) area += reference::polygon_pixel_area(poly, x, y);
                 }
                 int a = std::min(255, int(256 * std::min(1.0, std::abs(area))));
                 int got = dc.pixels().row(y)[4 * x];

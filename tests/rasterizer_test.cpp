@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "canvas/rasterizer.hpp"
+#include "coverage_reference.hpp"
 
 namespace {
 
@@ -24,31 +25,10 @@ struct coverage_map final : canvas::coverage_sink {
     }
 };
 
-// Signed area of a polygon clipped to the pixel square, by Sutherland-Hodgman and the shoelace.
-double clipped_area(const polygon& poly, double x0, double y0) {
-    polygon p = poly;
-    auto clip = [&](auto inside, auto cross_at) {
-        polygon out;
-        for (size_t i = 0; i < p.size(); ++i) {
-            point a = p[i], b = p[(i + 1) % p.size()];
-            if (inside(a)) out.push_back(a);
-            if (inside(a) != inside(b)) out.push_back(cross_at(a, b));
-        }
-        p = out;
-    };
-    auto at_x = [](double x) {
-        return [x](point a, point b) { return point{x, a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x)}; };
-    };
-    auto at_y = [](double y) {
-        return [y](point a, point b) { return point{a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), y}; };
-    };
-    clip([&](point q) { return q.x >= x0; }, at_x(x0));
-    clip([&](point q) { return q.x <= x0 + 1; }, at_x(x0 + 1));
-    clip([&](point q) { return q.y >= y0; }, at_y(y0));
-    clip([&](point q) { return q.y <= y0 + 1; }, at_y(y0 + 1));
-    double area = 0;
-    for (size_t i = 0; i < p.size(); ++i) area += canvas::cross(p[i], p[(i + 1) % p.size()]);
-    return area / 2;
+double clipped_area(const polygon& poly, int x, int y) {
+    std::vector<reference::vertex> v;
+    for (point p : poly) v.push_back({p.x, p.y});
+    return reference::polygon_pixel_area(v, x, y);
 }
 
 struct fill_case {
