@@ -11,6 +11,7 @@
 //   killed processes, not against a power cut.
 // - A process killed while writing leaves its temporary file, "NAME.tmp"; the next write of
 //   the same name takes it over.
+// - A symbolic link at the final name is replaced by the new file, not written through.
 #pragma once
 
 #include <cstddef>
