@@ -1,6 +1,5 @@
 #include "canvas/canvas.hpp"
 
-#include <algorithm>
 #include <cstring>
 #include <numbers>
 
@@ -26,9 +25,7 @@ public:
         uint8_t* px = page_.row(y) + size_t(x) * 4;
         if (a16 == 65535 && color_.a == 255) {
             const uint8_t solid[4] = {color_.r, color_.g, color_.b, 255};
-            uint32_t word;
-            std::memcpy(&word, solid, 4);
-            std::fill_n(reinterpret_cast<uint32_t*>(px), count, word);
+            for (int i = 0; i < count; ++i) std::memcpy(px + 4 * i, solid, 4);
             return;
         }
         // Along a run at one coverage most pixels are alike (paper, or one earlier stroke's

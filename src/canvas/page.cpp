@@ -37,8 +37,7 @@ page::~page() {
 }
 
 void page::fill(uint32_t rgba_bytes) {
-    auto* words = reinterpret_cast<uint32_t*>(blank_.data());
-    std::fill(words, words + width_, rgba_bytes);
+    for (int x = 0; x < width_; ++x) std::memcpy(blank_.data() + 4 * x, &rgba_bytes, 4);
     std::fill(written_.begin(), written_.end(), 0);
 }
 
