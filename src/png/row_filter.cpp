@@ -104,8 +104,9 @@ constexpr size_t simd_width = 16;
 constexpr size_t simd_width = 0;
 #endif
 
-// The filters' sums, in the order of `order`.
-void costs(const uint8_t* row, const uint8_t* prior, size_t len, uint64_t out[5]) {
+// The filters' sums, in the order of `order`. Compiled for AVX2 too, where the same vector
+// code runs on the three-operand instruction forms.
+__attribute__((target_clones("avx2", "default"))) void costs(const uint8_t* row, const uint8_t* prior, size_t len, uint64_t out[5]) {
     size_t i = 0;
     for (int k = 0; k < 5; ++k) out[k] = 0;
     for (; i < bpp && i < len; ++i) {
@@ -137,7 +138,7 @@ void costs(const uint8_t* row, const uint8_t* prior, size_t len, uint64_t out[5]
 }
 
 // The filter's output for one row, into out[0..len).
-void apply_filter(filter f, const uint8_t* row, const uint8_t* prior, size_t len, uint8_t* out) {
+__attribute__((target_clones("avx2", "default"))) void apply_filter(filter f, const uint8_t* row, const uint8_t* prior, size_t len, uint8_t* out) {
     size_t i = 0;
     for (; i < bpp && i < len; ++i) {
         auto [x, a, b, c] = at(row, prior, i);
