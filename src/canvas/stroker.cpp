@@ -28,6 +28,18 @@ std::vector<segment> segments_of(const std::vector<point>& pts, bool closed) {
     return segs;
 }
 
+// The same segments walked the other way, in the order segments_of would give them for the
+// points reversed: each one swaps its ends and turns its direction and normal round.
+std::vector<segment> reversed(const std::vector<segment>& segs, bool closed) {
+    std::vector<segment> out;
+    size_t n = segs.size();
+    for (size_t i = 0; i < n; ++i) {
+        const segment& s = segs[closed ? (2 * n - 2 - i) % n : n - 1 - i];
+        out.push_back({s.to, s.from, -1 * s.dir, -1 * s.normal, s.length});
+    }
+    return out;
+}
+
 double angle_of(point v) { return std::atan2(v.y, v.x); }
 
 // The outer side of a join: a round arc about the vertex. A turn so slight that the arc's
@@ -95,9 +107,8 @@ void round_cap(contour& out, const segment& last, double hw) {
 
 void stroke_sub_path(std::vector<contour>& out, const sub_path& sub, double hw) {
     if (sub.points.size() < 2) return;
-    std::vector<point> reversed(sub.points.rbegin(), sub.points.rend());
     auto forward = segments_of(sub.points, sub.closed);
-    auto backward = segments_of(reversed, sub.closed);
+    auto backward = reversed(forward, sub.closed);
     contour side;
     offset_side(side, forward, hw, sub.closed);
     if (sub.closed) {
