@@ -34,15 +34,6 @@ struct stages {
     double clear = 0, font = 0, draw = 0, strokes = 0, filter = 0, deflate = 0, write = 0;
 };
 
-void draw_features(canvas::canvas& dc, int layer) {
-    design::layer_dimensions d = design::dimensions_of(layer);
-    design::draw_outline(dc, d);
-    design::draw_stitching_holes(dc, layer, d);
-    design::draw_guide_lines(dc, layer, d);
-    design::draw_divider_line(dc, layer, d);
-    design::draw_label(dc, layer, d);
-    design::draw_reference_grid(dc);
-}
 
 // The filtered rows of a page, as the PNG writer hands them to zlib.
 std::vector<uint8_t> filtered_rows(const canvas::page& pg) {
@@ -92,7 +83,7 @@ stages time_sheet(int layer, std::vector<uint8_t>& rows) {
     st.font = seconds_since(t);
     t = clock_type::now();
     dc.set_line_width(design::line_width);
-    draw_features(dc, layer);
+    design::draw_features(dc, layer);
     st.draw = seconds_since(t);
     // The same drawing again on a scratch page whose rows are all written already: the strokes'
     // own cost, without the first touch of the page's memory.
@@ -101,9 +92,9 @@ stages time_sheet(int layer, std::vector<uint8_t>& rows) {
         again.set_color(0, 0, 0, 255);
         again.set_line_width(design::line_width);
         again.load_font_face(design::font_path, design::font_size, font_error);
-        draw_features(again, layer);
+        design::draw_features(again, layer);
         t = clock_type::now();
-        draw_features(again, layer);
+        design::draw_features(again, layer);
         st.strokes = seconds_since(t);
     }
     t = clock_type::now();

@@ -135,7 +135,8 @@ TEST(lines, divider_bows_up_on_layer_three_and_down_on_two_and_four) {
     }
 }
 
-// A sheet with every feature but the label, drawn as the program draws it.
+// A sheet drawn as the program draws it; without a loaded font its label is the small
+// built-in one, away from everything these tests look at.
 class rendered_sheet : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -145,12 +146,7 @@ protected:
             dc->clear();
             dc->set_color(0, 0, 0, 255);
             dc->set_line_width(line_width);
-            layer_dimensions d = dimensions_of(layer);
-            draw_outline(*dc, d);
-            draw_stitching_holes(*dc, layer, d);
-            draw_guide_lines(*dc, layer, d);
-            draw_divider_line(*dc, layer, d);
-            draw_reference_grid(*dc);
+            draw_features(*dc, layer);
             sheets[layer] = std::move(dc);
         }
     }

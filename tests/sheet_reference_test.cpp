@@ -114,12 +114,7 @@ TEST_P(sheet_reference, every_sampled_pixel_is_within_one_grey_level) {
     dc.clear();
     dc.set_color(0, 0, 0, 255);
     dc.set_line_width(design::line_width);
-    design::layer_dimensions d = design::dimensions_of(layer);
-    design::draw_outline(dc, d);
-    design::draw_stitching_holes(dc, layer, d);
-    design::draw_guide_lines(dc, layer, d);
-    design::draw_divider_line(dc, layer, d);
-    design::draw_reference_grid(dc);
+    design::draw_features(dc, layer);  // no font loaded: the label is the small built-in one, sampled nowhere
 
     auto features = features_of(layer);
     std::mt19937 rng{unsigned(layer)};

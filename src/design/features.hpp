@@ -34,6 +34,9 @@ std::vector<line_mm> divider_segments(int layer, const layer_dimensions& d);
 // Its two rounded corners, left then right (layers 2 to 4; none before).
 std::vector<arc_mm> divider_corners(int layer, const layer_dimensions& d);
 
+// Every feature of the layer, in drawing order, with the context's current ink and width.
+void draw_features(canvas::canvas& dc, int layer);
+
 void draw_outline(canvas::canvas& dc, const layer_dimensions& d);
 void draw_stitching_holes(canvas::canvas& dc, int layer, const layer_dimensions& d);
 void draw_guide_lines(canvas::canvas& dc, int layer, const layer_dimensions& d);

@@ -15,6 +15,11 @@ sheet draw_sheet(int layer) {
     dc.set_color(0, 0, 0, 255);
     dc.load_font_face(font_path, font_size, s.font_error);
     dc.set_line_width(line_width);
+    draw_features(dc, layer);
+    return s;
+}
+
+void draw_features(canvas::canvas& dc, int layer) {
     layer_dimensions d = dimensions_of(layer);
     draw_outline(dc, d);
     draw_stitching_holes(dc, layer, d);
@@ -22,7 +27,6 @@ sheet draw_sheet(int layer) {
     draw_divider_line(dc, layer, d);
     draw_label(dc, layer, d);
     draw_reference_grid(dc);
-    return s;
 }
 
 std::string sheet_file_name(int layer) {
