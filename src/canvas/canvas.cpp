@@ -58,11 +58,9 @@ canvas::~canvas() = default;
 void canvas::set_color(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { color_ = {r, g, b, a}; }
 
 void canvas::clear() {
-    const uint8_t px[4] = {uint8_t(color_.r * color_.a / 255), uint8_t(color_.g * color_.a / 255),
-                           uint8_t(color_.b * color_.a / 255), color_.a};
-    uint32_t word;
-    std::memcpy(&word, px, 4);
-    page_.fill(word);
+    premultiplied c(color_);
+    const uint8_t px[4] = {uint8_t(c.channel[0]), uint8_t(c.channel[1]), uint8_t(c.channel[2]), uint8_t(c.channel[3])};
+    page_.fill(px);
 }
 
 bool canvas::load_font_face(const std::string& path, double points, std::string& reason) {

@@ -36,8 +36,8 @@ page::~page() {
     if (pixels_) munmap(pixels_, mapped_);
 }
 
-void page::fill(uint32_t rgba_bytes) {
-    for (int x = 0; x < width_; ++x) std::memcpy(blank_.data() + 4 * x, &rgba_bytes, 4);
+void page::fill(const uint8_t (&rgba)[4]) {
+    for (int x = 0; x < width_; ++x) std::memcpy(blank_.data() + 4 * x, rgba, 4);
     std::fill(written_.begin(), written_.end(), 0);
 }
 

@@ -30,8 +30,8 @@ public:
     }
     // Row y for reading; every row not written since the last fill is the same shared row.
     const uint8_t* row(int y) const { return written_[size_t(y)] ? pixels_ + stride() * size_t(y) : blank_.data(); }
-    // Sets every pixel to the premultiplied colour given as its four bytes in memory order.
-    void fill(uint32_t rgba_bytes);
+    // Sets every pixel to the premultiplied colour's R, G, B, A bytes.
+    void fill(const uint8_t (&rgba)[4]);
 
 private:
     void materialize(int y);
