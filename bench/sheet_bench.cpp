@@ -19,14 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "design/features.hpp"
-#include "design/sheet.hpp"
+#include "backends/raster_sheet.hpp"
 #include "file/sheet_file.hpp"
 #include "png/png_writer.hpp"
 
 namespace {
 
 using clock_type = std::chrono::steady_clock;
+
+constexpr const char* font_path = "assets/iosevka-heavy.ttf";
 
 double seconds_since(clock_type::time_point t) { return std::chrono::duration<double>(clock_type::now() - t).count(); }
 
@@ -36,7 +37,7 @@ struct stages {
 
 
 // The filtered rows of a page, as the PNG writer hands them to zlib.
-std::vector<uint8_t> filtered_rows(const canvas::page& pg) {
+std::vector<uint8_t> filtered_rows(const raster::page& pg) {
     std::vector<uint8_t> out;
     out.reserve((size_t(pg.width()) * 3 + 1) * size_t(pg.height()));
     png::row_encoder encoder(pg.width());
@@ -72,29 +73,29 @@ double deflate_seconds(const std::vector<uint8_t>& rows, size_t row_len) {
 stages time_sheet(int layer, std::vector<uint8_t>& rows) {
     stages st;
     auto t = clock_type::now();
-    canvas::canvas dc = canvas::new_canvas(6300, 8910);
+    raster::canvas dc = raster::new_canvas(6300, 8910);
     dc.set_color(255, 255, 255, 255);
     dc.clear();
     dc.set_color(0, 0, 0, 255);
     st.clear = seconds_since(t);
     t = clock_type::now();
     std::string font_error;
-    dc.load_font_face(design::font_path, design::font_size, font_error);
+    dc.load_font_face(font_path, backends::font_size, font_error);
     st.font = seconds_since(t);
     t = clock_type::now();
-    dc.set_line_width(design::line_width);
-    design::draw_features(dc, layer);
+    dc.set_line_width(design::line_width * design::scale);
+    backends::draw_shapes(dc, design::sheet_shapes(layer));
     st.draw = seconds_since(t);
     // The same drawing again on a scratch page whose rows are all written already: the strokes'
     // own cost, without the first touch of the page's memory.
     {
-        canvas::canvas again = canvas::new_canvas(6300, 8910);
+        raster::canvas again = raster::new_canvas(6300, 8910);
         again.set_color(0, 0, 0, 255);
-        again.set_line_width(design::line_width);
-        again.load_font_face(design::font_path, design::font_size, font_error);
-        design::draw_features(again, layer);
+        again.set_line_width(design::line_width * design::scale);
+        again.load_font_face(font_path, backends::font_size, font_error);
+        backends::draw_shapes(again, design::sheet_shapes(layer));
         t = clock_type::now();
-        design::draw_features(again, layer);
+        backends::draw_shapes(again, design::sheet_shapes(layer));
         st.strokes = seconds_since(t);
     }
     t = clock_type::now();

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "canvas/canvas.hpp"
+#include "raster/canvas.hpp"
 
 namespace {
 
@@ -22,7 +22,7 @@ int font_file() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int fd = font_file();
     if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size)) return 0;
-    canvas::canvas dc = canvas::new_canvas(6300, 8910);
+    raster::canvas dc = raster::new_canvas(6300, 8910);
     dc.set_color(255, 255, 255, 255);
     dc.clear();
     dc.set_color(0, 0, 0, 255);

@@ -8,22 +8,24 @@
 #include <new>
 #include <string>
 
-#include "design/dimensions.hpp"
-#include "design/sheet.hpp"
+#include "backends/raster_sheet.hpp"
+#include "design/shapes.hpp"
 #include "file/sheet_file.hpp"
 
 namespace {
 
+constexpr const char* font_path = "assets/iosevka-heavy.ttf";
+
 int run() {
     bool warned = false, failed = false;
     for (int layer = 0; layer < design::layer_count; ++layer) {
-        design::sheet s = design::draw_sheet(layer);
+        backends::raster_sheet s = backends::draw_raster_sheet(design::sheet_shapes(layer), font_path);
         if (!s.font_error.empty() && !warned) {
-            std::fprintf(stderr, "stencil-sheets: warning: %s: %s; labels use the built-in face\n", design::font_path,
+            std::fprintf(stderr, "stencil-sheets: warning: %s: %s; labels use the built-in face\n", font_path,
                          s.font_error.c_str());
             warned = true;
         }
-        std::string name = design::sheet_file_name(layer), error;
+        std::string name = file::sheet_file_name(layer), error;
         if (!file::write_sheet(name, s.dc.pixels(), error)) {
             std::fprintf(stderr, "stencil-sheets: %s: %s\n", name.c_str(), error.c_str());
             failed = true;

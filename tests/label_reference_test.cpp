@@ -10,7 +10,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "canvas/canvas.hpp"
+#include "raster/canvas.hpp"
 #include "coverage_reference.hpp"
 
 namespace {
@@ -72,7 +72,7 @@ std::vector<polygon> glyph_polygons(FT_Face face, char c, double origin_x, doubl
 
 TEST(label_reference, every_label_pixel_is_within_one_grey_level) {
     const std::string font = std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf";
-    canvas::canvas dc = canvas::new_canvas(2400, 2800);
+    raster::canvas dc = raster::new_canvas(2400, 2800);
     dc.set_color(255, 255, 255, 255);
     dc.clear();
     dc.set_color(0, 0, 0, 255);

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/rasterizer.hpp"
+#include "raster/rasterizer.hpp"
 #include "coverage_reference.hpp"
 
 namespace {
 
-using canvas::point;
+using geometry::point;
 using polygon = std::vector<point>;
 
-struct coverage_map final : canvas::coverage_sink {
+struct coverage_map final : raster::coverage_sink {
     int width, height;
     std::vector<double> values;
     std::vector<int> reports;  // how often each pixel was reported
@@ -45,7 +45,7 @@ class rasterizer_fill : public testing::TestWithParam<fill_case> {};
 TEST_P(rasterizer_fill, matches_exact_pixel_areas) {
     const int w = 48, h = 40;
     coverage_map got(w, h);
-    canvas::rasterizer r(w, h);
+    raster::rasterizer r(w, h);
     r.fill(GetParam().polygons, got);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(rasterizer, overlapping_contours_of_one_winding_count_once_inside) {
     coverage_map got(20, 20);
-    canvas::rasterizer r(20, 20);
+    raster::rasterizer r(20, 20);
     r.fill({{{2, 2}, {12, 2}, {12, 12}, {2, 12}}, {{6, 6}, {16, 6}, {16, 16}, {6, 16}}}, got);
     EXPECT_DOUBLE_EQ(got.values[8 * 20 + 8], 1.0);
     EXPECT_DOUBLE_EQ(got.values[3 * 20 + 3], 1.0);

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "coverage_reference.hpp"
-#include "design/features.hpp"
+#include "backends/raster_sheet.hpp"
 
 namespace {
 
@@ -109,12 +109,8 @@ class sheet_reference : public testing::TestWithParam<int> {};
 
 TEST_P(sheet_reference, every_sampled_pixel_is_within_one_grey_level) {
     const int layer = GetParam();
-    canvas::canvas dc = canvas::new_canvas(6300, 8910);
-    dc.set_color(255, 255, 255, 255);
-    dc.clear();
-    dc.set_color(0, 0, 0, 255);
-    dc.set_line_width(design::line_width);
-    design::draw_features(dc, layer);  // no font loaded: the label is the small built-in one, sampled nowhere
+    // No font loaded: the label is the small built-in one, sampled nowhere.
+    raster::canvas dc = backends::draw_raster_sheet(design::sheet_shapes(layer), "no font here").dc;
 
     auto features = features_of(layer);
     std::mt19937 rng{unsigned(layer)};

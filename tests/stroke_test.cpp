@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
-#include "canvas/canvas.hpp"
-#include "canvas/stroker.hpp"
+#include "raster/canvas.hpp"
 #include "coverage_reference.hpp"
 
 namespace {
@@ -15,8 +15,8 @@ namespace {
 constexpr double pi = std::numbers::pi;
 constexpr double hw = 3.75;
 
-canvas::canvas white_page(int w, int h) {
-    canvas::canvas dc = canvas::new_canvas(w, h);
+raster::canvas white_page(int w, int h) {
+    raster::canvas dc = raster::new_canvas(w, h);
     dc.set_color(255, 255, 255, 255);
     dc.clear();
     dc.set_color(0, 0, 0, 255);
@@ -24,15 +24,15 @@ canvas::canvas white_page(int w, int h) {
     return dc;
 }
 
-const uint8_t* pixel(const canvas::canvas& dc, int x, int y) { return dc.pixels().row(y) + 4 * x; }
-int red(const canvas::canvas& dc, int x, int y) { return pixel(dc, x, y)[0]; }
+const uint8_t* pixel(const raster::canvas& dc, int x, int y) { return dc.pixels().row(y) + 4 * x; }
+int red(const raster::canvas& dc, int x, int y) { return pixel(dc, x, y)[0]; }
 
 // The distance from a point to the stroke's path: the region is where it is at most hw.
 using distance_fn = std::function<double(double x, double y)>;
 
 // Every pixel of the page is the ink rule applied to the reference coverage, within one grey
 // level, and pixels the reference leaves untouched stay exactly white.
-void expect_matches(const canvas::canvas& dc, const reference::column_fn& region, const distance_fn& distance) {
+void expect_matches(const raster::canvas& dc, const reference::column_fn& region, const distance_fn& distance) {
     int mismatches = 0;
     for (int y = 0; y < dc.pixels().height(); ++y) {
         for (int x = 0; x < dc.pixels().width(); ++x) {
@@ -54,7 +54,7 @@ void expect_matches(const canvas::canvas& dc, const reference::column_fn& region
 }
 
 TEST(stroke, horizontal_line_on_an_integer_row_gives_six_black_rows_and_63_either_side) {
-    canvas::canvas dc = white_page(200, 40);
+    raster::canvas dc = white_page(200, 40);
     dc.line(20, 20, 180, 20);
     dc.stroke();
     for (int x = 30; x < 170; ++x) {
@@ -74,7 +74,7 @@ TEST(stroke, quarter_half_and_three_quarter_coverage_give_191_127_and_63) {
     // A line at y leaves its top edge at y - 3.75.
     for (auto [y, row, grey] : {row_case{20.25, 16, 127}, row_case{20.5, 16, 191}, row_case{20.0, 16, 63},
                                 row_case{20.5, 24, 191}, row_case{20.25, 24, 255}, row_case{19.75, 23, 127}}) {
-        canvas::canvas dc = white_page(100, 40);
+        raster::canvas dc = white_page(100, 40);
         dc.line(10, y, 90, y);
         dc.stroke();
         EXPECT_EQ(red(dc, 50, row), grey) << "line at y = " << y << ", row " << row;
@@ -82,7 +82,7 @@ TEST(stroke, quarter_half_and_three_quarter_coverage_give_191_127_and_63) {
 }
 
 TEST(stroke, two_overlapping_strokes_are_darker_than_either) {
-    canvas::canvas dc = white_page(100, 40);
+    raster::canvas dc = white_page(100, 40);
     dc.line(10, 20.5, 90, 20.5);
     dc.stroke();
     EXPECT_EQ(red(dc, 50, 16), 191);
@@ -93,7 +93,7 @@ TEST(stroke, two_overlapping_strokes_are_darker_than_either) {
 }
 
 TEST(stroke, a_hole_is_a_ring_inked_between_radii_26_25_and_33_75) {
-    canvas::canvas dc = white_page(80, 80);
+    raster::canvas dc = white_page(80, 80);
     dc.circle(40.3, 39.6, 30);
     dc.stroke();
     expect_matches(dc, reference::difference(reference::disk(40.3, 39.6, 30 + hw), reference::disk(40.3, 39.6, 30 - hw)),
@@ -101,7 +101,7 @@ TEST(stroke, a_hole_is_a_ring_inked_between_radii_26_25_and_33_75) {
 }
 
 TEST(stroke, a_circle_has_no_seam_at_its_start) {
-    canvas::canvas dc = white_page(80, 80);
+    raster::canvas dc = white_page(80, 80);
     dc.circle(40, 40, 30);
     dc.stroke();
     // The start point (70, 40) lies on a pixel corner; the ring is symmetric about y = 40 there.
@@ -110,7 +110,7 @@ TEST(stroke, a_circle_has_no_seam_at_its_start) {
 }
 
 TEST(stroke, a_rectangle_inks_its_corners_once_without_gaps) {
-    canvas::canvas dc = white_page(90, 80);
+    raster::canvas dc = white_page(90, 80);
     dc.rectangle(12.3, 10.6, 60, 55.5);
     dc.stroke();
     auto outer = reference::rounded_box(12.3 - hw, 10.6 - hw, 72.3 + hw, 66.1 + hw, hw);
@@ -121,7 +121,7 @@ TEST(stroke, a_rectangle_inks_its_corners_once_without_gaps) {
 }
 
 TEST(stroke, a_rounded_rectangle_matches_its_exact_region) {
-    canvas::canvas dc = white_page(160, 120);
+    raster::canvas dc = white_page(160, 120);
     dc.rounded_rectangle(10.5, 9.25, 140.2, 100.1, 30);
     dc.stroke();
     auto outer = reference::rounded_box(10.5 - hw, 9.25 - hw, 150.7 + hw, 109.35 + hw, 30 + hw);
@@ -132,49 +132,88 @@ TEST(stroke, a_rounded_rectangle_matches_its_exact_region) {
 }
 
 TEST(stroke, a_sloped_line_is_a_capsule) {
-    canvas::canvas dc = white_page(120, 60);
+    raster::canvas dc = white_page(120, 60);
     dc.line(10.2, 12.7, 107.9, 45.3);
     dc.stroke();
     expect_matches(dc, reference::capsule(10.2, 12.7, 107.9, 45.3, hw),
                    [](double x, double y) { return reference::segment_distance(10.2, 12.7, 107.9, 45.3, x, y); });
 }
 
-// A polyline whose 6 px middle segment loses 3.75 px to each inner corner, from opposite
-// sides: the cuts still fit, so the outline is the exact union of the three capsules (to
-// within the flattening of the caps and corners).
-TEST(stroke, a_zigzag_with_a_short_middle_segment_matches_its_exact_region) {
-    const double pts[4][2] = {{10.3, 20.2}, {60.3, 20.2}, {60.3, 26.2}, {110.3, 26.2}};
-    canvas::path p;
-    p.move_to({pts[0][0], pts[0][1]});
-    for (int i = 1; i < 4; ++i) p.line_to({pts[i][0], pts[i][1]});
-    struct coverage_grid final : canvas::coverage_sink {
-        std::vector<double> c = std::vector<double>(120 * 50);
-        void cover(int y, int x, int n, double v) override {
-            for (int i = 0; i < n; ++i) c[size_t(y * 120 + x + i)] += v;
-        }
-    } got;
-    canvas::rasterizer r(120, 50);
-    r.fill(canvas::stroke_outline(p, 7.5), got);
+// Polylines built with move_to and line_to against the exact union of their segments'
+// capsules. Where the stroker's documented limits allow it (an inner join that pivots, a
+// path folding back over itself) pixels may come out darker than their coverage, but
+// never lighter: the region is always covered, never cancelled.
+struct polyline_case {
+    const char* name;
+    std::vector<std::pair<double, double>> points;
+    std::function<bool(int x, int y)> may_be_darker;
+};
+
+void PrintTo(const polyline_case& c, std::ostream* os) { *os << c.name; }
+
+class polyline_stroke : public testing::TestWithParam<polyline_case> {};
+
+TEST_P(polyline_stroke, covers_the_union_of_its_segments) {
+    const polyline_case& c = GetParam();
+    raster::canvas dc = white_page(120, 60);
+    dc.move_to(c.points[0].first, c.points[0].second);
+    for (size_t i = 1; i < c.points.size(); ++i) dc.line_to(c.points[i].first, c.points[i].second);
+    dc.stroke();
     std::vector<reference::column_fn> parts;
-    for (int i = 0; i < 3; ++i) parts.push_back(reference::capsule(pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1], hw));
+    for (size_t i = 0; i + 1 < c.points.size(); ++i) {
+        auto [x1, y1] = c.points[i];
+        auto [x2, y2] = c.points[i + 1];
+        parts.push_back(reference::capsule(x1, y1, x2, y2, hw));
+    }
     auto region = reference::unite(parts);
-    for (int y = 0; y < 50; ++y) {
+    int mismatches = 0;
+    for (int y = 0; y < 60; ++y) {
         for (int x = 0; x < 120; ++x) {
-            double distance = 1e9;
-            for (int i = 0; i < 3; ++i) {
-                distance = std::min(distance, reference::segment_distance(pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1], x + 0.5, y + 0.5));
-            }
-            double band = distance - hw;
-            double want = band > reference::half_diagonal    ? 0
-                          : band < -reference::half_diagonal ? 1
-                                                             : reference::pixel_coverage(region, x, y);
-            ASSERT_NEAR(got.c[size_t(y * 120 + x)], want, 2.5e-3) << x << "," << y;
+            int want = reference::inked(255, reference::pixel_coverage(region, x, y)), got = red(dc, x, y);
+            bool ok = got <= want + 1 && (got >= want - 1 || c.may_be_darker(x, y));
+            if (!ok && ++mismatches < 10) ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << ", reference " << want;
         }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, polyline_stroke,
+    testing::Values(
+        // The 6 px middle segment loses 3.75 px to each inner corner, from opposite sides:
+        // the cuts still fit, so the outline is exact.
+        polyline_case{"zigzag_with_a_short_middle_segment", {{10.3, 20.2}, {60.3, 20.2}, {60.3, 26.2}, {110.3, 26.2}},
+                      [](int, int) { return false; }},
+        // A turn of 173 degrees would cut 60 px from segments of 40: the inner side pivots
+        // through the vertex, darkening edge pixels only where the two segments' strokes overlap.
+        polyline_case{"tight_turn_between_short_segments", {{20.3, 30.2}, {60.3, 30.2}, {25.1, 34.9}},
+                      [](int x, int y) {
+                          return reference::segment_distance(20.3, 30.2, 60.3, 30.2, x + 0.5, y + 0.5) < hw + 1 &&
+                                 reference::segment_distance(60.3, 30.2, 25.1, 34.9, x + 0.5, y + 0.5) < hw + 1;
+                      }},
+        // Back over its own track: the overlap's edges sum their coverage, the rest is exact.
+        polyline_case{"doubling_back", {{20.3, 30.2}, {80.3, 30.2}, {40.3, 30.2}},
+                      [](int x, int) { return x >= 36; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(stroke, non_finite_coordinates_draw_nothing) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    raster::canvas dc = white_page(100, 40);
+    dc.line(nan, 10, 50, 10);
+    dc.stroke();
+    dc.line(10, 10, inf, 10);
+    dc.stroke();
+    dc.line(10, -inf, 50, 10);
+    dc.stroke();
+    dc.circle(50, 20, nan);
+    dc.stroke();
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 100; ++x) ASSERT_EQ(red(dc, x, y), 255) << x << "," << y;
     }
 }
 
 TEST(stroke, an_arc_from_three_half_pi_to_pi_sweeps_a_quarter_backwards) {
-    canvas::canvas dc = white_page(120, 120);
+    raster::canvas dc = white_page(120, 120);
     dc.arc(60, 60, 40, 3 * pi / 2, pi);
     dc.stroke();
     auto at = [&](double angle) { return red(dc, int(60 + 40 * std::cos(angle)), int(60 + 40 * std::sin(angle))); };
@@ -191,7 +230,7 @@ TEST(stroke, an_arc_from_three_half_pi_to_pi_sweeps_a_quarter_backwards) {
 }
 
 TEST(stroke, an_arc_continues_the_current_point_with_a_straight_segment) {
-    canvas::canvas dc = white_page(120, 80);
+    raster::canvas dc = white_page(120, 80);
     dc.line(10, 70, 10, 50);
     dc.arc(60, 50, 20, pi, 2 * pi);  // from (40, 50): a segment from (10, 50) leads there
     dc.stroke();
@@ -199,7 +238,7 @@ TEST(stroke, an_arc_continues_the_current_point_with_a_straight_segment) {
 }
 
 TEST(stroke, positions_that_round_below_an_integer_land_on_it) {
-    canvas::canvas a = white_page(60, 40), b = white_page(60, 40);
+    raster::canvas a = white_page(60, 40), b = white_page(60, 40);
     a.line(30, 5, 30, 35);
     a.stroke();
     b.line(30 - 4e-15, 5, 30 - 4e-15, 35);  // as 96.5 * 30 may evaluate
@@ -209,26 +248,12 @@ TEST(stroke, positions_that_round_below_an_integer_land_on_it) {
 }
 
 TEST(stroke, empties_the_path) {
-    canvas::canvas dc = white_page(60, 40);
+    raster::canvas dc = white_page(60, 40);
     dc.line(10, 20, 50, 20);
     dc.stroke();
     dc.set_color(255, 255, 255, 255);
     dc.stroke();  // nothing left to stroke: the line stays black
     EXPECT_EQ(red(dc, 30, 20), 0);
-}
-
-TEST(canvas, clear_replaces_pixels_without_blending) {
-    canvas::canvas dc = canvas::new_canvas(4, 3);
-    EXPECT_EQ(pixel(dc, 2, 1)[3], 0);
-    dc.set_color(10, 20, 30, 255);
-    dc.clear();
-    dc.set_color(200, 100, 50, 255);
-    dc.clear();
-    const uint8_t* p = pixel(dc, 3, 2);
-    EXPECT_EQ(p[0], 200);
-    EXPECT_EQ(p[1], 100);
-    EXPECT_EQ(p[2], 50);
-    EXPECT_EQ(p[3], 255);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "canvas/canvas.hpp"
+#include "raster/canvas.hpp"
 #include "sfnt_edit.hpp"
 #include "text/bitmap_face.hpp"
 #include "text/truetype_face.hpp"
@@ -47,17 +47,17 @@ private:
     static inline int counter_ = 0;
 };
 
-canvas::canvas white_page(int w, int h) {
-    canvas::canvas dc = canvas::new_canvas(w, h);
+raster::canvas white_page(int w, int h) {
+    raster::canvas dc = raster::new_canvas(w, h);
     dc.set_color(255, 255, 255, 255);
     dc.clear();
     dc.set_color(0, 0, 0, 255);
     return dc;
 }
 
-int grey(const canvas::canvas& dc, int x, int y) { return dc.pixels().row(y)[4 * x]; }
+int grey(const raster::canvas& dc, int x, int y) { return dc.pixels().row(y)[4 * x]; }
 
-bool same_pixels(const canvas::canvas& a, const canvas::canvas& b) {
+bool same_pixels(const raster::canvas& a, const raster::canvas& b) {
     for (int y = 0; y < a.pixels().height(); ++y) {
         if (!std::equal(a.pixels().row(y), a.pixels().row(y) + a.pixels().stride(), b.pixels().row(y))) return false;
     }
@@ -65,8 +65,8 @@ bool same_pixels(const canvas::canvas& a, const canvas::canvas& b) {
 }
 
 // The label as the sheets draw it, on a page just large enough to hold it.
-canvas::canvas label(const std::string& text, const std::string& font = "") {
-    canvas::canvas dc = white_page(2400, 2800);
+raster::canvas label(const std::string& text, const std::string& font = "") {
+    raster::canvas dc = white_page(2400, 2800);
     std::string reason;
     if (!font.empty()) EXPECT_TRUE(dc.load_font_face(font, 240, reason)) << reason;
     dc.draw_text_anchored(text, 300, 2729.4, 0, 0);
@@ -74,7 +74,7 @@ canvas::canvas label(const std::string& text, const std::string& font = "") {
 }
 
 // Every pixel is white, or pure black inside a fallback cell whose bit is set.
-void expect_fallback_label(const canvas::canvas& dc, const std::string& text) {
+void expect_fallback_label(const raster::canvas& dc, const std::string& text) {
     for (int y = 2700; y < 2750; ++y) {
         for (int x = 280; x < 400; ++x) {
             int k = (x - 300) / 7, col = (x - 300) % 7, row = y - 2718;
@@ -86,7 +86,7 @@ void expect_fallback_label(const canvas::canvas& dc, const std::string& text) {
 }
 
 TEST(fallback_face, draws_pure_black_cells_from_x_300_over_rows_2718_to_2730) {
-    canvas::canvas dc = label("Layer 0");
+    raster::canvas dc = label("Layer 0");
     expect_fallback_label(dc, "Layer 0");
     // Something is drawn in the first and last rows of the cells: 'y' descends, 'L' rises.
     bool top = false, bottom = false;
@@ -96,9 +96,9 @@ TEST(fallback_face, draws_pure_black_cells_from_x_300_over_rows_2718_to_2730) {
 }
 
 TEST(fallback_face, skips_characters_outside_printable_ascii_and_spaces_advance_blank) {
-    canvas::canvas a = label("A\x01" "B\x7f"), b = label("AB");
+    raster::canvas a = label("A\x01" "B\x7f"), b = label("AB");
     EXPECT_TRUE(same_pixels(a, b));
-    canvas::canvas spaced = label("A B");
+    raster::canvas spaced = label("A B");
     for (int x = 307; x < 314; ++x) {
         for (int y = 2718; y < 2731; ++y) EXPECT_EQ(grey(spaced, x, y), 255);
     }
@@ -128,7 +128,7 @@ TEST_P(unusable_font, is_refused_and_labels_fall_back) {
     scratch_dir dir;
     std::string path = GetParam().make(dir);
     if (path.empty()) GTEST_SKIP() << "fixture font not installed";
-    canvas::canvas dc = white_page(2400, 2800);
+    raster::canvas dc = white_page(2400, 2800);
     std::string reason;
     EXPECT_FALSE(dc.load_font_face(path, 240, reason));
     EXPECT_FALSE(reason.empty());
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(truetype_face, label_sits_on_the_baseline_at_x_300) {
-    canvas::canvas dc = label("Layer 0", iosevka);
+    raster::canvas dc = label("Layer 0", iosevka);
     // 'L' stands on the baseline y = 2729: ink down to row 2728 and none below in its stem.
     FT_Library lib;
     FT_Init_FreeType(&lib);
@@ -201,11 +201,11 @@ TEST(truetype_face, applies_kern_pairs_unsnapped) {
     auto a = face->glyph_of('A', 0);
     ASSERT_TRUE(a);
     // "AV" is "A" with "V" drawn at the pen moved by A's advance and the pair's kerning.
-    canvas::canvas together = label("AV", dejavu_sans), apart = label("A", dejavu_sans);
+    raster::canvas together = label("AV", dejavu_sans), apart = label("A", dejavu_sans);
     apart.load_font_face(dejavu_sans, 240, reason);
     apart.draw_text_anchored("V", (300 * 64 + a->advance + kern) / 64.0, 2729.4, 0, 0);
     EXPECT_TRUE(same_pixels(together, apart));
-    canvas::canvas unkerned = label("A", dejavu_sans);
+    raster::canvas unkerned = label("A", dejavu_sans);
     unkerned.load_font_face(dejavu_sans, 240, reason);
     unkerned.draw_text_anchored("V", (300 * 64 + a->advance) / 64.0, 2729.4, 0, 0);
     EXPECT_FALSE(same_pixels(together, unkerned));
@@ -218,14 +218,14 @@ TEST(truetype_face, anchors_shift_the_pen_by_the_width_and_line_height) {
     int64_t width_64 = face->glyph_of('A', 0)->advance + face->kerning('A', 'V') + face->glyph_of('V', 0)->advance;
     double w = double(width_64 / 64), line = double(face->line_height()) / 64;
     auto draw = [&](double x, double y, double ax, double ay) {
-        canvas::canvas dc = white_page(2400, 2800);
+        raster::canvas dc = white_page(2400, 2800);
         dc.load_font_face(dejavu_sans, 240, reason);
         dc.draw_text_anchored("AV", x, y, ax, ay);
         return dc;
     };
     EXPECT_TRUE(same_pixels(draw(1500, 2000, 1, 0), draw(1500 - w, 2000, 0, 0)));
     EXPECT_TRUE(same_pixels(draw(500, 1500, 0, 1), draw(500, 1500 + line, 0, 0)));
-    canvas::canvas fallback = white_page(400, 200), shifted = white_page(400, 200);
+    raster::canvas fallback = white_page(400, 200), shifted = white_page(400, 200);
     fallback.draw_text_anchored("AV", 214, 100, 1, 0);  // two cells of 7 px
     shifted.draw_text_anchored("AV", 200, 100, 0, 0);
     EXPECT_TRUE(same_pixels(fallback, shifted));
@@ -246,7 +246,7 @@ TEST(truetype_face, a_collection_takes_its_first_font) {
     scratch_dir dir;
     std::string ttc = dir.file("pair.ttc", sfnt_edit::collection({sfnt_edit::parse(read(dejavu_sans)),
                                                                   sfnt_edit::parse(read(dejavu_serif))}));
-    canvas::canvas from_ttc = label("Layer", ttc);
+    raster::canvas from_ttc = label("Layer", ttc);
     EXPECT_TRUE(same_pixels(from_ttc, label("Layer", dejavu_sans)));
     EXPECT_FALSE(same_pixels(from_ttc, label("Layer", dejavu_serif)));
 }
@@ -279,7 +279,7 @@ TEST(truetype_face, glyphs_far_larger_than_the_page_stay_bounded) {
     sfnt_edit::put_u16(f.tables["head"], 18, 16);  // unitsPerEm 2048 -> 16: glyphs 128 times larger
     scratch_dir dir;
     std::string path = dir.file("huge.ttf", sfnt_edit::build(f));
-    canvas::canvas dc = white_page(2400, 2800);  // its raster takes 26 MiB
+    raster::canvas dc = white_page(2400, 2800);  // its raster takes 26 MiB
     std::string reason;
     ASSERT_TRUE(dc.load_font_face(path, 240, reason)) << reason;
     struct rusage before, after;

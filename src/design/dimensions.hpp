@@ -1,7 +1,7 @@
 // The stencil set's design constants and the dimensions of each of its five layers.
 //
-// Every design quantity is a double in millimetres; a drawing coordinate in pixels is the
-// millimetre expression multiplied by `scale`, evaluated at the drawing call.
+// Every design quantity is a double in millimetres. Backends turn millimetres into their own
+// units at the point of drawing (the raster sheets multiply by `scale`).
 #pragma once
 
 #include <numbers>
@@ -12,7 +12,7 @@ struct fcoords {
     double X, Y;
 };
 
-inline constexpr double scale = 30;  // pixels per millimetre
+inline constexpr double scale = 30;  // pixels per millimetre on the raster sheets
 inline constexpr fcoords a4_dimensions = {210, 297};
 inline constexpr int layer_count = 5;
 
@@ -24,7 +24,13 @@ inline constexpr double initial_hole_spacing_from_center = 4.1;
 inline constexpr double optimal_angle = 90;  // degrees
 inline constexpr double layer_offset = 12;   // between the divider levels of consecutive layers
 
-inline constexpr double line_width = 7.5;  // pixels: 0.25 mm
+// The layer whose arc allowance is 0 is this long: its half reaches from the centre line over
+// the innermost hole gap, 21 hole pitches and half a stitching band to the outline.
+inline constexpr double base_length = 2 * (initial_hole_spacing_from_center + 21 * hole_spacing + stitching_width / 2);
+inline constexpr double stencil_height = 70.98;
+inline constexpr double hole_radius = 1;
+
+inline constexpr double line_width = 0.25;
 
 // The dimensions of one layer. A layer is longer than the base length by two 90 degree arcs
 // of radius (4 - layer) mm, and its innermost holes sit one such arc further from its centre
@@ -40,10 +46,10 @@ struct layer_dimensions {
 constexpr layer_dimensions dimensions_of(int layer) {
     double r = 4 - layer;
     double arc_allowance = r * 2 * std::numbers::pi * optimal_angle / 360;
-    fcoords stencil_dimensions = {181.2 + 2 * arc_allowance, 70.98};
-    double hole_spacing_from_center = r * 2 * std::numbers::pi * optimal_angle / 360 + initial_hole_spacing_from_center;
-    return {stencil_dimensions, hole_spacing_from_center, 0.5 * stencil_dimensions.X + 10, 10 + stencil_dimensions.X,
-            page_margins + stencil_dimensions.Y};
+    fcoords stencil_dimensions = {base_length + 2 * arc_allowance, stencil_height};
+    double hole_spacing_from_center = arc_allowance + initial_hole_spacing_from_center;
+    return {stencil_dimensions, hole_spacing_from_center, 0.5 * stencil_dimensions.X + page_margins,
+            page_margins + stencil_dimensions.X, page_margins + stencil_dimensions.Y};
 }
 
 }  // namespace design

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "design/features.hpp"
+#include "design/shapes.hpp"
 
 namespace design {
 
@@ -8,25 +8,28 @@ namespace {
 
 constexpr int grid_columns = 50, grid_rows = 4;
 constexpr double grid_square = 2;
-constexpr double grid_top = 108.98;  // 28 mm below the outline
+constexpr double grid_below_outline = 28;
 
 }  // namespace
 
-void draw_label(canvas::canvas& dc, int layer, const layer_dimensions& d) {
+// "Layer N", its baseline as far below the outline as the outline is from the page's top.
+shape layer_label(int layer, const layer_dimensions& d) {
     char text[16];
     std::snprintf(text, sizeof text, "Layer %d", layer);
-    dc.draw_text_anchored(text, page_margins * scale, (d.bottom_y + page_margins) * scale, 0, 0);
+    return {feature::label, label{text, {page_margins, d.bottom_y + page_margins}}};
 }
 
-void draw_reference_grid(canvas::canvas& dc) {
+// Column by column, top to bottom within a column; neighbouring squares share their edges.
+std::vector<shape> reference_grid(const layer_dimensions& d) {
+    const double grid_top = d.bottom_y + grid_below_outline;
+    std::vector<shape> squares;
     for (int i = 0; i < grid_columns; ++i) {
         for (int j = 0; j < grid_rows; ++j) {
-            dc.rectangle((grid_square * i + page_margins) * scale,
-                         (grid_square * j + grid_top) * scale, grid_square * scale,
-                         grid_square * scale);
-            dc.stroke();
+            squares.push_back({feature::grid, rectangle{{grid_square * i + page_margins, grid_square * j + grid_top},
+                                                        {grid_square, grid_square}}});
         }
     }
+    return squares;
 }
 
 }  // namespace design

@@ -1,11 +1,9 @@
-#include "design/features.hpp"
+#include "design/shapes.hpp"
 
 namespace design {
 
-void draw_outline(canvas::canvas& dc, const layer_dimensions& d) {
-    dc.rounded_rectangle(page_margins * scale, page_margins * scale, d.stencil_dimensions.X * scale,
-                         d.stencil_dimensions.Y * scale, rounding_radius * scale);
-    dc.stroke();
+shape outline(const layer_dimensions& d) {
+    return {feature::outline, rounded_rectangle{{page_margins, page_margins}, d.stencil_dimensions, rounding_radius}};
 }
 
 }  // namespace design

@@ -1,17 +1,25 @@
 #include "file/sheet_file.hpp"
 
+#include <cstdio>
+
 #include "file/atomic_file.hpp"
 #include "png/png_writer.hpp"
 
 namespace file {
 
-bool write_sheet(const std::string& path, const canvas::page& page, std::string& error) {
+bool write_sheet(const std::string& path, const raster::page& page, std::string& error) {
     atomic_file out(path);
     png::rgba_image image{page.width(), page.height(), [&page](int y) { return page.row(y); }};
     std::string encode_error;
     bool ok = out.is_open() && png::write_png(image, out, encode_error) && out.commit();
     if (!ok) error = !out.error().empty() ? out.error() : encode_error;
     return ok;
+}
+
+std::string sheet_file_name(int layer) {
+    char name[32];
+    std::snprintf(name, sizeof name, "out-%04d.png", layer);
+    return name;
 }
 
 }  // namespace file

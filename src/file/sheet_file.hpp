@@ -3,11 +3,14 @@
 
 #include <string>
 
-#include "canvas/page.hpp"
+#include "raster/page.hpp"
 
 namespace file {
 
 // Returns false with the system's reason in `error` when the file could not be written.
-bool write_sheet(const std::string& path, const canvas::page& page, std::string& error);
+bool write_sheet(const std::string& path, const raster::page& page, std::string& error);
+
+// "out-0000.png" to "out-0004.png".
+std::string sheet_file_name(int layer);
 
 }  // namespace file

@@ -1,9 +1,9 @@
-#include "canvas/rasterizer.hpp"
+#include "raster/rasterizer.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace canvas {
+namespace raster {
 
 namespace {
 
@@ -140,4 +140,4 @@ void rasterizer::fill(const std::vector<std::vector<point>>& polygons, coverage_
     }
 }
 
-}  // namespace canvas
+}  // namespace raster

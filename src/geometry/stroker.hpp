@@ -10,17 +10,20 @@
 //   turn between short segments), the inner side pivots through the vertex instead. The
 //   fill still covers the right region, but pixels on that pivot's anti-aliased edge may be
 //   inked a little darker than their exact coverage.
+// - A path that folds back over its own track (a turn of 180 degrees) gives contours that
+//   overlap there: the fill covers the right region, but the overlap's anti-aliased edge
+//   pixels sum both coverages.
 // - A sub-path with a single distinct point (zero length) draws nothing.
 #pragma once
 
 #include <vector>
 
-#include "canvas/path.hpp"
+#include "geometry/path.hpp"
 
-namespace canvas {
+namespace geometry {
 
 using contour = std::vector<point>;  // a closed polygon; the last point joins the first
 
 std::vector<contour> stroke_outline(const path& p, double width);
 
-}  // namespace canvas
+}  // namespace geometry

@@ -1,10 +1,10 @@
-#include "canvas/geometry.hpp"
+#include "geometry/flatten.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace canvas {
+namespace geometry {
 
 namespace {
 
@@ -60,4 +60,17 @@ void append_arc(std::vector<point>& out, point c, double r, double a1, double sw
     out.push_back({c.x + r * std::cos(a1 + sweep), c.y + r * std::sin(a1 + sweep)});
 }
 
-}  // namespace canvas
+void append_contour(std::vector<point>& out, const quad_contour& contour, const box& clip) {
+    out.push_back(contour.start);
+    point current = contour.start;
+    for (const quad_segment& s : contour.segments) {
+        if (s.curved) {
+            append_quadratic(out, current, s.control, s.to, clip);
+        } else {
+            out.push_back(s.to);
+        }
+        current = s.to;
+    }
+}
+
+}  // namespace geometry

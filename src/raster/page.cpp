@@ -1,4 +1,4 @@
-#include "canvas/page.hpp"
+#include "raster/page.hpp"
 
 #include <sys/mman.h>
 
@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-namespace canvas {
+namespace raster {
 
 namespace {
 
@@ -46,4 +46,4 @@ void page::materialize(int y) {
     written_[size_t(y)] = 1;
 }
 
-}  // namespace canvas
+}  // namespace raster

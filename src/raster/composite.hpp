@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace canvas {
+namespace raster {
 
 struct color {
     uint8_t r = 0, g = 0, b = 0, a = 0;  // not premultiplied
@@ -20,10 +20,6 @@ inline uint32_t coverage16(double c) {
 // 8-bit coverage (0 to 255) widened to 16 bits.
 inline uint32_t coverage16(uint8_t a) { return 257u * a; }
 
-// Composites `ink` over premultiplied pixels at one 16-bit coverage a16 > 0. Each channel v
-// becomes floor((v * (65535 - k) + 256 * s * a16 / 257) / 65280), where s is the ink's
-// premultiplied channel and k = a16 * alpha / 255: for opaque black ink that is
-// floor(v * (65535 - a16) / 65280), so a white pixel three-quarters covered becomes 63.
 // The ink premultiplied by its alpha, as blending uses it.
 struct premultiplied {
     explicit premultiplied(color ink)
@@ -32,6 +28,10 @@ struct premultiplied {
     bool opaque;
 };
 
+// Composites `ink` over premultiplied pixels at one 16-bit coverage a16 > 0. Each channel v
+// becomes floor((v * (65535 - k) + 256 * s * a16 / 257) / 65280), where s is the ink's
+// premultiplied channel and k = a16 * alpha / 255: for opaque black ink that is
+// floor(v * (65535 - a16) / 65280), so a white pixel three-quarters covered becomes 63.
 class blend {
 public:
     blend(const premultiplied& ink, uint32_t a16) : keep_(65535 - a16 * ink.channel[3] / 255), opaque_(ink.opaque) {
@@ -55,6 +55,4 @@ private:
     bool opaque_;
 };
 
-inline void composite(uint8_t* px, color ink, uint32_t a16) { blend(premultiplied(ink), a16)(px); }
-
-}  // namespace canvas
+}  // namespace raster

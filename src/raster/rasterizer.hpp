@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "canvas/geometry.hpp"
+#include "geometry/point.hpp"
 
-namespace canvas {
+namespace raster {
+
+using geometry::point;
 
 // Receives the coverage of pixels: `count` pixels of row y from column x on, each covered by
 // `coverage` (0 < coverage <= 1, up to rounding).
@@ -61,4 +63,4 @@ private:
     std::vector<int> touched_;          // cells of the current row with anything in them
 };
 
-}  // namespace canvas
+}  // namespace raster

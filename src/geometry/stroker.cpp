@@ -1,10 +1,12 @@
-#include "canvas/stroker.hpp"
+#include "geometry/stroker.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace canvas {
+#include "geometry/flatten.hpp"
+
+namespace geometry {
 
 namespace {
 
@@ -105,7 +107,7 @@ void round_cap(contour& out, const segment& last, double hw) {
     append_arc(out, last.to, hw, angle_of(last.normal), -std::numbers::pi);
 }
 
-void stroke_sub_path(std::vector<contour>& out, const sub_path& sub, double hw) {
+void stroke_polyline(std::vector<contour>& out, const polyline& sub, double hw) {
     if (sub.points.size() < 2) return;
     auto forward = segments_of(sub.points, sub.closed);
     auto backward = reversed(forward, sub.closed);
@@ -130,8 +132,8 @@ void stroke_sub_path(std::vector<contour>& out, const sub_path& sub, double hw) 
 
 std::vector<contour> stroke_outline(const path& p, double width) {
     std::vector<contour> out;
-    for (const auto& sub : p.sub_paths()) stroke_sub_path(out, sub, width / 2);
+    for (const polyline& sub : p.flatten()) stroke_polyline(out, sub, width / 2);
     return out;
 }
 
-}  // namespace canvas
+}  // namespace geometry

@@ -5,33 +5,34 @@
 // right and y downwards, and pixel (i, j) is the square from (i, j) to (i + 1, j + 1).
 // Angles are radians from +x towards +y, so increasing angles run clockwise on the page.
 //
-// Every shape operation adds a sub-path to the current path; `stroke` inks it and empties
-// it. Strokes have round caps and round joins, no dashes, and are anti-aliased by exact
-// area coverage: each pixel is inked by the fraction of it within half the line width of
-// the path, counted once however many segments reach it. Circles and arcs are flattened
-// into chords within 0.002 px of the true circle, and coordinates are kept in double
-// precision all the way to the coverage computation.
+// Every shape operation adds to the current path; `stroke` inks it and empties it. Strokes
+// have round caps and round joins, no dashes, and are anti-aliased by exact area coverage:
+// each pixel is inked by the fraction of it within half the line width of the path, counted
+// once however many segments reach it. Circles and arcs are flattened into chords within
+// 0.002 px of the true circle, and coordinates are kept in double precision all the way to
+// the coverage computation.
 //
 // LIMITATIONS
 // - See the stroker's: a very tight turn between short segments may ink a few pixels on its
 //   inner edge darker than their coverage; a zero-length sub-path draws nothing.
-// - Text is one line, left to right, without shaping; see draw_text_anchored.
+// - Text is one line, left to right, without shaping; see text/layout.hpp.
+// - Non-finite coordinates draw nothing where they occur.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "canvas/composite.hpp"
-#include "canvas/page.hpp"
-#include "canvas/path.hpp"
-#include "canvas/rasterizer.hpp"
+#include "geometry/path.hpp"
+#include "raster/composite.hpp"
+#include "raster/page.hpp"
+#include "raster/rasterizer.hpp"
 
 namespace text {
 class truetype_face;
 }
 
-namespace canvas {
+namespace raster {
 
 class canvas {
 public:
@@ -47,6 +48,11 @@ public:
     // The stroke width in pixels; it starts at 1.
     void set_line_width(double width);
 
+    // A new sub-path at (x, y).
+    void move_to(double x, double y);
+    // A straight segment from the current point to (x, y); without a current point, a new
+    // sub-path at (x, y).
+    void line_to(double x, double y);
     // A new sub-path from (x1, y1) to (x2, y2).
     void line(double x1, double y1, double x2, double y2);
     // A new closed sub-path (x, y), (x + w, y), (x + w, y + h), (x, y + h).
@@ -67,16 +73,16 @@ public:
     // of `points` pixels), unhinted. On failure nothing changes, `reason` says why and the
     // result is false.
     bool load_font_face(const std::string& path, double points, std::string& reason);
-    // Draws one line of text in the current face and colour. With w its width in whole pixels,
-    // the point (x - ax * w, y + ay * line height) becomes the first character's pen origin on
-    // the baseline. Without a loaded font, the built-in 6 x 13 bitmap face is used.
+    // Draws one line of text in the current face and colour, laid out by text/layout.hpp from
+    // the anchor point (x, y) and the anchor fractions ax, ay. Without a loaded font, the
+    // built-in 6 x 13 bitmap face is used.
     void draw_text_anchored(std::string_view text, double x, double y, double ax, double ay);
 
+    // The loaded face, or null while the built-in face is in use.
+    const text::truetype_face* face() const { return face_.get(); }
     const page& pixels() const { return page_; }
 
 private:
-    class ink;
-    void fill(const std::vector<std::vector<point>>& polygons);
     void draw_truetype_text(std::string_view text, double x, double y, double ax, double ay);
     void draw_bitmap_text(std::string_view text, double x, double y, double ax, double ay);
 
@@ -84,11 +90,11 @@ private:
     rasterizer rasterizer_;
     color color_;
     double line_width_ = 1;
-    path path_;
+    geometry::path path_;
     std::unique_ptr<text::truetype_face> face_;
 };
 
 // A drawing context with a transparent width x height page.
 inline canvas new_canvas(int width, int height) { return canvas(width, height); }
 
-}  // namespace canvas
+}  // namespace raster

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace canvas {
+namespace raster {
 
 class page {
 public:
@@ -43,4 +43,4 @@ private:
     std::vector<uint8_t> written_;  // per row: written since the last fill
 };
 
-}  // namespace canvas
+}  // namespace raster

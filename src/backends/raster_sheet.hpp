@@ -1,0 +1,30 @@
+// The raster backend: a layer's shapes drawn onto an A4 page at 30 px/mm, white paper and
+// black ink, with the label font loaded for the sheet.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "design/shapes.hpp"
+#include "raster/canvas.hpp"
+
+namespace backends {
+
+inline constexpr double font_size = 240;  // points at 72 dpi: an em of 240 px
+
+struct raster_sheet {
+    raster::canvas dc;
+    std::string font_error;  // why the label font was not loaded; empty when it was
+};
+
+// A fresh white page with black ink and the font at `font_path` loaded (or the built-in face,
+// with the reason in font_error), and the shapes drawn in order. Throws std::bad_alloc when
+// the page raster cannot be had.
+raster_sheet draw_raster_sheet(const std::vector<design::shape>& shapes, const std::string& font_path);
+
+// Each shape as its own path and its own stroke (the label as text), with the context's
+// current colour and line width. Every pixel coordinate is the millimetre expression times
+// the scale, evaluated at the drawing call.
+void draw_shapes(raster::canvas& dc, const std::vector<design::shape>& shapes);
+
+}  // namespace backends

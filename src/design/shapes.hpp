@@ -1,0 +1,69 @@
+// A sheet described as data: the shapes of one layer in drawing order, in millimetres, each
+// tagged with the feature it belongs to. Backends draw them: every shape but the label is
+// one stroked path of the sheet's line width, with round caps and joins.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "design/dimensions.hpp"
+
+namespace design {
+
+enum class feature { outline, holes, guide_lines, divider, label, grid };
+
+struct circle {
+    fcoords centre;
+    double radius;
+};
+
+struct line {
+    fcoords from, to;
+};
+
+// From angle a1 to a2 (radians from +x towards +y, so clockwise on the page) through the
+// signed angle a2 - a1: backwards when a2 < a1, never the complementary sweep.
+struct arc {
+    fcoords centre;
+    double radius, a1, a2;
+};
+
+struct rectangle {
+    fcoords corner;  // top left
+    fcoords size;
+};
+
+// A closed path from (corner.X + radius, corner.Y), clockwise, with quarter-circle corners.
+struct rounded_rectangle {
+    fcoords corner;  // top left
+    fcoords size;
+    double radius;
+};
+
+// One line of text whose first character's pen origin, on the baseline, is `origin`.
+struct label {
+    std::string text;
+    fcoords origin;
+};
+
+using geometry_of_shape = std::variant<circle, line, arc, rectangle, rounded_rectangle, label>;
+
+struct shape {
+    design::feature feature;
+    geometry_of_shape geometry;
+};
+
+// The layer's shapes in drawing order: outline, stitching holes, guide lines, divider
+// (layers 2 to 4), label, reference grid.
+std::vector<shape> sheet_shapes(int layer);
+
+// The parts, each in drawing order.
+shape outline(const layer_dimensions& d);
+std::vector<shape> stitching_holes(int layer, const layer_dimensions& d);
+std::vector<shape> guide_lines(int layer, const layer_dimensions& d);
+std::vector<shape> divider(int layer, const layer_dimensions& d);
+shape layer_label(int layer, const layer_dimensions& d);
+std::vector<shape> reference_grid(const layer_dimensions& d);
+
+}  // namespace design

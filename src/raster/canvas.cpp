@@ -1,0 +1,82 @@
+#include "raster/canvas.hpp"
+
+#include <numbers>
+
+#include "geometry/stroker.hpp"
+#include "raster/ink.hpp"
+#include "text/truetype_face.hpp"
+
+namespace raster {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+}  // namespace
+
+canvas::canvas(int width, int height) : page_(width, height), rasterizer_(width, height) {}
+canvas::canvas(canvas&&) noexcept = default;
+canvas::~canvas() = default;
+
+void canvas::set_color(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { color_ = {r, g, b, a}; }
+
+void canvas::clear() {
+    premultiplied c(color_);
+    const uint8_t px[4] = {uint8_t(c.channel[0]), uint8_t(c.channel[1]), uint8_t(c.channel[2]), uint8_t(c.channel[3])};
+    page_.fill(px);
+}
+
+bool canvas::load_font_face(const std::string& path, double points, std::string& reason) {
+    auto face = text::truetype_face::load(path, points, reason);
+    if (!face) return false;
+    face_ = std::move(face);
+    return true;
+}
+
+void canvas::set_line_width(double width) { line_width_ = width; }
+
+void canvas::move_to(double x, double y) { path_.move_to({x, y}); }
+
+void canvas::line_to(double x, double y) { path_.line_to({x, y}); }
+
+void canvas::line(double x1, double y1, double x2, double y2) {
+    path_.move_to({x1, y1});
+    path_.line_to({x2, y2});
+}
+
+void canvas::rectangle(double x, double y, double w, double h) {
+    path_.move_to({x, y});
+    path_.line_to({x + w, y});
+    path_.line_to({x + w, y + h});
+    path_.line_to({x, y + h});
+    path_.close();
+}
+
+void canvas::rounded_rectangle(double x, double y, double w, double h, double r) {
+    path_.move_to({x + r, y});
+    path_.line_to({x + w - r, y});
+    path_.add_arc({{x + w - r, y + r}, r, 3 * pi / 2, 2 * pi});
+    path_.line_to({x + w, y + h - r});
+    path_.add_arc({{x + w - r, y + h - r}, r, 0, pi / 2});
+    path_.line_to({x + r, y + h});
+    path_.add_arc({{x + r, y + h - r}, r, pi / 2, pi});
+    path_.line_to({x, y + r});
+    path_.add_arc({{x + r, y + r}, r, pi, 3 * pi / 2});
+    path_.close();
+}
+
+void canvas::circle(double x, double y, double r) {
+    path_.move_to({x + r, y});
+    path_.add_arc({{x, y}, r, 0, 2 * pi});
+    path_.close();
+}
+
+void canvas::arc(double x, double y, double r, double a1, double a2) { path_.add_arc({{x, y}, r, a1, a2}); }
+
+void canvas::stroke() {
+    ink sink(page_, color_, quantisation::strokes);
+    rasterizer_.fill(geometry::stroke_outline(path_, line_width_), sink);
+    path_.clear();
+}
+
+}  // namespace raster

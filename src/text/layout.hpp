@@ -1,0 +1,43 @@
+// One line of text laid out on the page: where each glyph's outline or each built-in cell
+// lands, in page pixels (y down). Backends only fill what the layout places.
+//
+// With a TrueType face the pen is held in 1/64 pixel, starting at the anchor point times 64
+// truncated toward zero. Before every character but the first it moves by the pair's
+// kerning value, unsnapped; the glyph is placed at the pen taken to the nearest quarter
+// pixel horizontally and the nearest whole pixel vertically (halves going up), and the pen
+// then moves by the glyph's advance. A glyph whose outline cannot be loaded is skipped and
+// does not move the pen. With the built-in face each cell's left edge is the pen's x taken
+// to the nearest whole pixel, its top row `ascent` rows above the baseline row, and a
+// character outside the face is skipped without moving the pen.
+//
+// The anchor fractions ax and ay shift the pen origin to (x - ax * w, y + ay * line height),
+// with w the text's width in whole pixels.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "geometry/outline.hpp"
+#include "text/bitmap_face.hpp"
+
+namespace text {
+
+class truetype_face;
+
+// A glyph's outline in page pixels; its contours are to be filled with the non-zero rule.
+struct placed_glyph {
+    std::vector<geometry::quad_contour> contours;
+};
+
+// A built-in face cell whose top-left pixel is (left, top).
+struct placed_cell {
+    int64_t left, top;
+    const bitmap_face::cell* cell;
+};
+
+std::vector<placed_glyph> layout_truetype(const truetype_face& face, std::string_view text, double x, double y,
+                                          double ax, double ay);
+std::vector<placed_cell> layout_bitmap(std::string_view text, double x, double y, double ax, double ay);
+
+}  // namespace text
