@@ -1,31 +1,60 @@
 // stencil-sheets: writes the five layers' stencil sheets, "out-0000.png" to "out-0004.png",
-// into the working directory. It takes no arguments.
+// into the working directory or the one given with --output-dir. See --help.
 //
-// Exit status: 0 when every sheet was written (a label font that cannot be loaded only
-// warns, and the labels use the built-in face); 1 when a sheet could not be written (the
-// other sheets are still written); 2 when memory ran out.
+// Exit status: 0 when every file was written (a label font that cannot be loaded only
+// warns, and the labels use the built-in face); 1 when a file could not be written (the
+// other files are still written) or the output directory is unusable; 2 when memory ran
+// out; 64 for a usage error.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
 #include "backends/raster_sheet.hpp"
+#include "cli/options.hpp"
 #include "design/shapes.hpp"
 #include "file/sheet_file.hpp"
 
 namespace {
 
-constexpr const char* font_path = "assets/iosevka-heavy.ttf";
+constexpr int usage_error = 64;  // EX_USAGE
 
-int run() {
+// The default font, or the installed copy of it when the working directory has none.
+std::string font_path(const cli::options& o) {
+    if (o.font_given || access(o.font_path.c_str(), F_OK) == 0) return o.font_path;
+    std::string installed = std::string(STENCIL_DATA_DIR) + "/iosevka-heavy.ttf";
+    return access(installed.c_str(), F_OK) == 0 ? installed : o.font_path;
+}
+
+bool usable_output_dir(const cli::options& o) {
+    if (!o.output_dir) return true;
+    struct stat st;
+    const char* reason = stat(o.output_dir->c_str(), &st) != 0 ? std::strerror(errno)
+                         : !S_ISDIR(st.st_mode)                 ? std::strerror(ENOTDIR)
+                                                                : nullptr;
+    if (reason) std::fprintf(stderr, "stencil-sheets: %s: %s\n", o.output_dir->c_str(), reason);
+    return !reason;
+}
+
+// Standard output carries only --help and --version; a failure to write them is an error.
+int print(const std::string& text) { return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0; }
+
+int run(const cli::options& o) {
+    if (!usable_output_dir(o)) return 1;
+    const std::string font = font_path(o);
     bool warned = false, failed = false;
     for (int layer = 0; layer < design::layer_count; ++layer) {
-        backends::raster_sheet s = backends::draw_raster_sheet(design::sheet_shapes(layer), font_path);
+        backends::raster_sheet s = backends::draw_raster_sheet(design::sheet_shapes(layer), font);
         if (!s.font_error.empty() && !warned) {
-            std::fprintf(stderr, "stencil-sheets: warning: %s: %s; labels use the built-in face\n", font_path,
+            std::fprintf(stderr, "stencil-sheets: warning: %s: %s; labels use the built-in face\n", font.c_str(),
                          s.font_error.c_str());
             warned = true;
         }
-        std::string name = file::sheet_file_name(layer), error;
+        std::string name = cli::output_path(o, file::sheet_file_name(layer)), error;
         if (!file::write_sheet(name, s.dc.pixels(), error)) {
             std::fprintf(stderr, "stencil-sheets: %s: %s\n", name.c_str(), error.c_str());
             failed = true;
@@ -36,9 +65,18 @@ int run() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    cli::parsed p = cli::parse(argc, argv);
+    switch (p.what) {
+        case cli::action::help: return print(cli::usage());
+        case cli::action::version: return print(std::string("stencil-sheets ") + STENCIL_VERSION + "\n");
+        case cli::action::usage_error:
+            std::fprintf(stderr, "stencil-sheets: %s\nTry 'stencil-sheets --help'.\n", p.error.c_str());
+            return usage_error;
+        case cli::action::run: break;
+    }
     try {
-        return run();
+        return run(p.options);
     } catch (const std::bad_alloc&) {
         std::fputs("stencil-sheets: out of memory\n", stderr);
         return 2;

@@ -1,0 +1,75 @@
+#include "cli/options.hpp"
+
+#include <getopt.h>
+
+namespace cli {
+
+namespace {
+
+enum long_only : int { opt_version = 256, opt_font };
+
+const option long_options[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, opt_version},
+    {"font", required_argument, nullptr, opt_font},
+    {"output-dir", required_argument, nullptr, 'o'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// getopt_long's own messages are turned off, so that the one line naming what was wrong
+// has the program's form. `element` is the argument getopt_long was looking at.
+std::string rejected(int c, const std::string& element) {
+    if (element.rfind("--", 0) != 0) {
+        std::string option = std::string(1, char(optopt));
+        return c == ':' ? "option requires an argument -- '" + option + "'" : "invalid option -- '" + option + "'";
+    }
+    std::string name = element.substr(0, element.find('='));
+    if (c == ':') return "option '" + name + "' requires an argument";
+    // optopt names the option when it matched but was given an argument it does not take.
+    if (optopt != 0) return "option '" + name + "' doesn't allow an argument";
+    return "unrecognized option '" + element + "'";
+}
+
+}  // namespace
+
+parsed parse(int argc, char** argv) {
+    parsed p;
+    opterr = 0;
+    optind = 1;
+    // '+' stops at the first operand instead of moving operands behind the options; ':'
+    // tells a missing argument apart from an unknown option.
+    for (int before = optind, c; (c = getopt_long(argc, argv, "+:ho:", long_options, nullptr)) != -1; before = optind) {
+        switch (c) {
+            case 'h': p.what = action::help; break;
+            case opt_version: p.what = action::version; break;
+            case opt_font: p.options.font_path = optarg, p.options.font_given = true; break;
+            case 'o': p.options.output_dir = optarg; break;
+            default: return {action::usage_error, {}, rejected(c, argv[optind > before ? optind - 1 : optind])};
+        }
+    }
+    if (optind < argc) return {action::usage_error, {}, std::string("extra operand '") + argv[optind] + "'"};
+    return p;
+}
+
+std::string usage() {
+    return "Usage: stencil-sheets [OPTION]...\n"
+           "Write the stencil sheets of the five layers, out-0000.png to out-0004.png: A4 pages\n"
+           "at 30 pixels per millimetre, to be printed at 762 dpi.\n"
+           "\n"
+           "  -o, --output-dir DIR  write the sheets, and every output file given by a relative\n"
+           "                        path, into DIR instead of the working directory\n"
+           "      --font FILE       label font (TrueType); default assets/iosevka-heavy.ttf\n"
+           "  -h, --help            show this help and exit\n"
+           "      --version         show the version and exit\n"
+           "\n"
+           "Exit status: 0 when every file was written (a label font that cannot be used only\n"
+           "warns, and the labels use the built-in face); 1 when a file could not be written or\n"
+           "the output directory is unusable; 2 when memory ran out; 64 for a usage error.\n";
+}
+
+std::string output_path(const options& o, const std::string& name) {
+    if (!o.output_dir || (!name.empty() && name[0] == '/')) return name;
+    return *o.output_dir + "/" + name;
+}
+
+}  // namespace cli

@@ -1,0 +1,34 @@
+// The command line. Run without arguments the program writes the five PNG sheets into the
+// working directory; every option is opt-in.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace cli {
+
+inline constexpr const char* default_font_path = "assets/iosevka-heavy.ttf";
+
+struct options {
+    std::string font_path = default_font_path;
+    bool font_given = false;  // --font named it
+    std::optional<std::string> output_dir;  // none: the working directory
+};
+
+enum class action { run, help, version, usage_error };
+
+struct parsed {
+    action what = action::run;
+    cli::options options;
+    std::string error;  // with usage_error: the line naming what was wrong
+};
+
+parsed parse(int argc, char** argv);
+
+// The --help text.
+std::string usage();
+
+// Where an output file given by `name` lands: under the output directory when relative.
+std::string output_path(const options& o, const std::string& name);
+
+}  // namespace cli
