@@ -283,13 +283,17 @@ TEST(run, sheets_keep_their_permission_bits_and_new_ones_follow_the_umask) {
 #endif
 
 #if ADDRESS_SPACE_LIMITS_WORK
-TEST(run, too_little_memory_for_the_page_exits_2_with_a_message) {
+// The run needs about 20 MiB of address space, most of it for its libraries and the font.
+TEST(run, too_little_memory_exits_2_with_a_message) {
     scratch dir;
     dir.write(sheet(0), "old");
-    result r = dir.run({.address_space = 160u << 20});
+    result r = dir.run({.address_space = 12u << 20});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "stencil-sheets: out of memory\n");
+    auto lines = lines_of(r.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "stencil-sheets: out of memory");
     EXPECT_EQ(entries(dir), std::vector<std::string>{sheet(0)});
+    EXPECT_EQ(png_check::read_file(dir / sheet(0)), (bytes{'o', 'l', 'd'}));
 }
 #endif
 

@@ -3,7 +3,6 @@
 #include <numbers>
 
 #include "geometry/stroker.hpp"
-#include "raster/ink.hpp"
 #include "text/truetype_face.hpp"
 
 namespace raster {
@@ -14,7 +13,7 @@ constexpr double pi = std::numbers::pi;
 
 }  // namespace
 
-canvas::canvas(int width, int height) : page_(width, height), rasterizer_(width, height) {}
+canvas::canvas(int width, int height) : page_(width, height) {}
 canvas::canvas(canvas&&) noexcept = default;
 canvas::~canvas() = default;
 
@@ -74,8 +73,7 @@ void canvas::circle(double x, double y, double r) {
 void canvas::arc(double x, double y, double r, double a1, double a2) { path_.add_arc({{x, y}, r, a1, a2}); }
 
 void canvas::stroke() {
-    ink sink(page_, color_, quantisation::strokes);
-    rasterizer_.fill(geometry::stroke_outline(path_, line_width_), sink);
+    page_.add(geometry::stroke_outline(path_, line_width_), color_, quantisation::strokes);
     path_.clear();
 }
 

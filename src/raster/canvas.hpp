@@ -26,7 +26,6 @@
 #include "geometry/path.hpp"
 #include "raster/composite.hpp"
 #include "raster/page.hpp"
-#include "raster/rasterizer.hpp"
 
 namespace text {
 class truetype_face;
@@ -87,7 +86,6 @@ private:
     void draw_bitmap_text(std::string_view text, double x, double y, double ax, double ay);
 
     page page_;
-    rasterizer rasterizer_;
     color color_;
     double line_width_ = 1;
     geometry::path path_;

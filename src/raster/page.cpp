@@ -1,49 +1,76 @@
 #include "raster/page.hpp"
 
-#include <sys/mman.h>
-
 #include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <new>
-#include <utility>
+
+#include "raster/ink.hpp"
 
 namespace raster {
 
 namespace {
 
-constexpr size_t huge_page = size_t(2) << 20;
+// Rows per band: a band of a sheet (64 x 25,200 bytes) stays within the cache while its
+// rows are filtered and compressed.
+constexpr int band_rows = 64;
 
 }  // namespace
 
-// The raster is mapped directly and offered huge pages: the rows a sheet writes then cost a
-// page fault per 2 MiB rather than per 4 KiB.
 page::page(int width, int height)
-    : width_(width), height_(height), blank_(size_t(width) * 4, 0), written_(size_t(height), 0) {
-    size_t bytes = size_t(width) * size_t(height) * 4;
-    mapped_ = (bytes + huge_page - 1) / huge_page * huge_page;
-    void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    madvise(p, mapped_, MADV_HUGEPAGE);
-    pixels_ = static_cast<uint8_t*>(p);
-}
-
-page::page(page&& other) noexcept
-    : width_(other.width_), height_(other.height_), mapped_(std::exchange(other.mapped_, 0)),
-      pixels_(std::exchange(other.pixels_, nullptr)), blank_(std::move(other.blank_)),
-      written_(std::move(other.written_)) {}
-
-page::~page() {
-    if (pixels_) munmap(pixels_, mapped_);
-}
+    : width_(width), height_(height), background_(size_t(width) * 4, 0), rasterizer_(width, height) {}
 
 void page::fill(const uint8_t (&rgba)[4]) {
-    for (int x = 0; x < width_; ++x) std::memcpy(blank_.data() + 4 * x, rgba, 4);
-    std::fill(written_.begin(), written_.end(), 0);
+    for (int x = 0; x < width_; ++x) std::memcpy(background_.data() + 4 * x, rgba, 4);
+    fills_.clear();
+    for (band& b : bands_) b.first = -1;
 }
 
-void page::materialize(int y) {
-    std::memcpy(pixels_ + stride() * size_t(y), blank_.data(), stride());
-    written_[size_t(y)] = 1;
+void page::add(std::vector<std::vector<point>> polygons, color c, quantisation q) {
+    // NaN compares false and is left out; infinities are clamped to the page.
+    double top = height_, bottom = 0;
+    for (const auto& poly : polygons) {
+        for (point p : poly) {
+            if (p.y < top) top = p.y;
+            if (p.y > bottom) bottom = p.y;
+        }
+    }
+    int first = int(std::floor(std::max(0.0, top))), end = int(std::ceil(std::min(double(height_), bottom)));
+    if (first >= end) return;
+    fills_.push_back({std::move(polygons), c, q, first, end});
+    for (band& b : bands_) b.first = -1;
+}
+
+const uint8_t* page::row(int y) const {
+    int first = y / band_rows * band_rows;
+    band* b = std::find_if(std::begin(bands_), std::end(bands_), [first](const band& b) { return b.first == first; });
+    if (b == std::end(bands_)) b = &render(first);
+    return b->written[size_t(y - first)] ? b->pixels.data() + stride() * size_t(y - first) : background_.data();
+}
+
+page::band& page::render(int first) const {
+    band& b = bands_[next_band_];
+    next_band_ = (next_band_ + 1) % 2;
+    b.first = first;
+    b.rows = std::min(band_rows, height_ - first);
+    b.background = &background_;
+    b.written.assign(size_t(b.rows), 0);
+    if (b.pixels.size() < stride() * size_t(b.rows)) b.pixels.resize(stride() * size_t(b.rows));
+    int end = first + b.rows;
+    for (const recorded_fill& f : fills_) {
+        if (f.end_row <= first || f.first_row >= end) continue;
+        ink sink(b, f.c, f.q);
+        rasterizer_.fill(f.polygons, sink, std::max(first, f.first_row), std::min(end, f.end_row));
+    }
+    return b;
+}
+
+uint8_t* page::band::row(int y) {
+    size_t at = size_t(y - first), stride = background->size();
+    if (!written[at]) {
+        std::memcpy(pixels.data() + stride * at, background->data(), stride);
+        written[at] = 1;
+    }
+    return pixels.data() + stride * at;
 }
 
 }  // namespace raster

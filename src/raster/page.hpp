@@ -1,46 +1,81 @@
-// The page raster: 8-bit R, G, B, A pixels, colour premultiplied by alpha, rows from the top.
-// It starts transparent black (all bytes 0).
+// The page: everything drawn on it, and its pixels, rendered a band of rows at a time when
+// they are read.
 //
-// Rows are kept in one mapping but written lazily: after `fill`, a row takes the fill colour
-// only when something first writes to it, and until then reading it gives a shared row of
-// that colour. A sheet's blank paper, most of its rows, thus costs no memory traffic.
+// Drawing records each fill (its polygons, colour and coverage rule) instead of compositing
+// it at once. Reading a row renders the band of rows that holds it: the band starts as the
+// background and every recorded fill that reaches it is composited there, in drawing
+// order. Each pixel therefore sees exactly the compositing a full raster would have given
+// it, while the memory is two bands rather than the whole page, and a sheet's rows pass
+// from drawing to encoding while they are still in cache.
+//
+// Pixels are 8-bit R, G, B, A, colour premultiplied by alpha, rows from the top. The page
+// starts transparent black (all bytes 0).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "raster/composite.hpp"
+#include "raster/rasterizer.hpp"
+
 namespace raster {
+
+enum class quantisation {
+    strokes,  // 4096ths, rounded and capped at 4095, then widened to 16 bits
+    glyphs,   // floor(256 * coverage), at most 255, then widened to 16 bits
+};
 
 class page {
 public:
-    // Throws std::bad_alloc when the memory cannot be had.
+    // Throws std::bad_alloc when memory cannot be had, here or when rows are rendered.
     page(int width, int height);
-    page(page&& other) noexcept;
-    page& operator=(page&&) = delete;
-    ~page();
 
     int width() const { return width_; }
     int height() const { return height_; }
     size_t stride() const { return size_t(width_) * 4; }
-    // Row y for writing.
-    uint8_t* row(int y) {
-        if (!written_[size_t(y)]) materialize(y);
-        return pixels_ + stride() * size_t(y);
-    }
-    // Row y for reading; every row not written since the last fill is the same shared row.
-    const uint8_t* row(int y) const { return written_[size_t(y)] ? pixels_ + stride() * size_t(y) : blank_.data(); }
-    // Sets every pixel to the premultiplied colour's R, G, B, A bytes.
+
+    // Forgets everything drawn: every pixel becomes the premultiplied colour's R, G, B, A bytes.
     void fill(const uint8_t (&rgba)[4]);
+    // Composites `c` over the page where the polygons cover it (non-zero rule), by each
+    // pixel's coverage quantised by `q`.
+    void add(std::vector<std::vector<point>> polygons, color c, quantisation q);
+
+    // Row y's pixels. The pointer stays valid until rows of two other bands have been read,
+    // so a reader going down the page may keep the row above. Rows nothing reaches share
+    // one buffer of the background.
+    const uint8_t* row(int y) const;
+
+    // A band of rows being rendered; the ink writes to it.
+    class band {
+    public:
+        // Row y for writing: it takes the background when first written.
+        uint8_t* row(int y);
+
+    private:
+        friend class page;
+        int first = -1, rows = 0;
+        const std::vector<uint8_t>* background = nullptr;
+        std::vector<uint8_t> pixels;
+        std::vector<char> written;  // per row: written since the band began
+    };
 
 private:
-    void materialize(int y);
+    struct recorded_fill {
+        std::vector<std::vector<point>> polygons;
+        color c;
+        quantisation q;
+        int first_row, end_row;  // the rows its polygons reach, clamped to the page
+    };
+
+    band& render(int first) const;
 
     int width_, height_;
-    size_t mapped_;
-    uint8_t* pixels_;
-    std::vector<uint8_t> blank_;  // one row of the fill colour
-    std::vector<uint8_t> written_;  // per row: written since the last fill
+    std::vector<uint8_t> background_;  // one row of the background
+    std::vector<recorded_fill> fills_;
+    mutable rasterizer rasterizer_;
+    mutable band bands_[2];
+    mutable int next_band_ = 0;  // the buffer the next render overwrites
 };
 
 }  // namespace raster

@@ -110,24 +110,28 @@ void rasterizer::sweep(int row, coverage_sink& sink) {
     touched_.clear();
 }
 
-void rasterizer::fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink) {
+void rasterizer::fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink, int row_begin,
+                      int row_end) {
     edges_.clear();
     for (const auto& poly : polygons) {
         for (size_t i = 0; i < poly.size(); ++i) add_edge(poly[i], poly[(i + 1) % poly.size()]);
     }
+    // Edges keep their own ends whatever the range, so that each row is accumulated alike.
+    std::erase_if(edges_, [&](const edge& e) { return e.y1 <= row_begin || e.y0 >= row_end; });
     if (edges_.empty()) return;
-    // Edges in order of the row they start in: a counting sort over the rows they span.
-    int first_row = height_, last_row = 0;
+    // Edges in order of the first row of the range they reach: a counting sort over the rows.
+    auto first_of = [row_begin](const edge& e) { return std::max(int(e.y0), row_begin); };
+    int first_row = row_end, last_row = row_begin;
     for (const edge& e : edges_) {
-        first_row = std::min(first_row, int(e.y0));
-        last_row = std::max(last_row, int(std::ceil(e.y1)));
+        first_row = std::min(first_row, first_of(e));
+        last_row = std::max(last_row, std::min(row_end, int(std::ceil(e.y1))));
     }
     starts_.assign(size_t(last_row - first_row + 2), 0);
-    for (const edge& e : edges_) ++starts_[size_t(int(e.y0) - first_row + 1)];
+    for (const edge& e : edges_) ++starts_[size_t(first_of(e) - first_row + 1)];
     for (size_t r = 1; r < starts_.size(); ++r) starts_[r] += starts_[r - 1];
     by_row_.resize(edges_.size());
     next_slot_.assign(starts_.begin(), starts_.end() - 1);
-    for (const edge& e : edges_) by_row_[next_slot_[size_t(int(e.y0) - first_row)]++] = &e;
+    for (const edge& e : edges_) by_row_[next_slot_[size_t(first_of(e) - first_row)]++] = &e;
     active_.clear();
     for (int row = first_row; row < last_row; ++row) {
         for (uint32_t i = starts_[size_t(row - first_row)]; i < starts_[size_t(row - first_row + 1)]; ++i) {

@@ -35,9 +35,11 @@ class rasterizer {
 public:
     rasterizer(int width, int height);
 
-    // Reports every pixel that the polygons cover to `sink`, row by row from the top and
-    // left to right within a row. Pixels of negligible coverage may be reported or not.
-    void fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink);
+    // Reports every pixel of rows row_begin to row_end - 1 that the polygons cover to `sink`,
+    // row by row from the top and left to right within a row. Pixels of negligible coverage
+    // may be reported or not. A row's coverage does not depend on the range asked for.
+    void fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink, int row_begin, int row_end);
+    void fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink) { fill(polygons, sink, 0, height_); }
 
 private:
     struct edge {

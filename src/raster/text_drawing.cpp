@@ -1,7 +1,6 @@
 // draw_text_anchored: the loaded TrueType face, or the built-in bitmap face without one.
 #include "geometry/flatten.hpp"
 #include "raster/canvas.hpp"
-#include "raster/ink.hpp"
 #include "text/layout.hpp"
 
 namespace raster {
@@ -24,7 +23,6 @@ void canvas::draw_text_anchored(std::string_view text, double x, double y, doubl
 
 void canvas::draw_truetype_text(std::string_view text, double x, double y, double ax, double ay) {
     geometry::box clip{0, 0, double(page_.width()), double(page_.height())};
-    ink sink(page_, color_, quantisation::glyphs);
     for (const text::placed_glyph& g : text::layout_truetype(*face_, text, x, y, ax, ay)) {
         std::vector<std::vector<point>> polygons;
         size_t points = 0;
@@ -33,24 +31,24 @@ void canvas::draw_truetype_text(std::string_view text, double x, double y, doubl
             points += polygons.back().size();
             if (points > max_glyph_points) break;
         }
-        if (points <= max_glyph_points) rasterizer_.fill(polygons, sink);
+        if (points <= max_glyph_points) page_.add(std::move(polygons), color_, quantisation::glyphs);
     }
 }
 
+// Each set pixel of a cell becomes a unit square, covered wholly.
 void canvas::draw_bitmap_text(std::string_view text, double x, double y, double ax, double ay) {
     namespace bf = text::bitmap_face;
-    ink sink(page_, color_, quantisation::strokes);
+    std::vector<std::vector<point>> squares;
     for (const text::placed_cell& c : text::layout_bitmap(text, x, y, ax, ay)) {
         for (int row = 0; row < bf::cell_height; ++row) {
-            int64_t py = c.top + row;
-            if (py < 0 || py >= page_.height()) continue;
             for (int col = 0; col < bf::cell_width; ++col) {
-                int64_t px = c.left + col;
-                if (!((*c.cell)[row] & (0x20 >> col)) || px < 0 || px >= page_.width()) continue;
-                sink.cover(int(py), int(px), 1, 1.0);
+                if (!((*c.cell)[row] & (0x20 >> col))) continue;
+                double left = double(c.left + col), top = double(c.top + row);
+                squares.push_back({{left, top}, {left + 1, top}, {left + 1, top + 1}, {left, top + 1}});
             }
         }
     }
+    page_.add(std::move(squares), color_, quantisation::strokes);
 }
 
 }  // namespace raster
