@@ -46,7 +46,8 @@ std::vector<shape> guide_lines(int layer, const layer_dimensions& d) {
 // Layers 2 to 4: five straight pieces, then the left and right rounded corners.
 std::vector<shape> divider(int layer, const layer_dimensions& d) {
     if (layer < 2) return {};
-    auto [ay, by] = levels_of(layer);
+    const divider_levels levels = levels_of(layer);
+    const double ay = levels.outer, by = levels.centre;
     const double h = d.hole_spacing_from_center;
     double e = d.center_x - h - stitching_width / 2;  // outer line of the left centre band
     double f = d.center_x + h + stitching_width / 2;  // outer line of the right centre band
