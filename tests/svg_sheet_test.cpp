@@ -167,6 +167,32 @@ const char* id_of(feature f) {
     return ids[int(f)];
 }
 
+// The reader these tests rely on refuses what an XML parser refuses.
+TEST(svg_check, refuses_documents_that_are_not_well_formed) {
+    const char* refused[] = {
+        "",
+        "<svg><g></svg>",
+        "<svg/><svg/>",
+        "<svg a=\"1\" a=\"2\"/>",
+        "<svg a=1/>",
+        "<svg a=\"1\"b=\"2\"/>",
+        "<svg a=\"<\"/>",
+        "<svg>&nbsp;</svg>",
+        "<svg>a & b</svg>",
+        "<svg><!-- a -- b --></svg>",
+    };
+    for (const char* document : refused) {
+        std::string error;
+        EXPECT_FALSE(svg_check::parse(document, error)) << document;
+        EXPECT_NE(error, "") << document;
+    }
+    std::string error;
+    auto root = svg_check::parse("<?xml version=\"1.0\"?>\n<!-- c -->\n<svg a='1 &amp; 2'><t>x &lt; y</t></svg>\n", error);
+    ASSERT_TRUE(root) << error;
+    EXPECT_EQ(root->attribute("a"), "1 & 2");
+    EXPECT_EQ(root->children.at(0).text, "x < y");
+}
+
 class svg_document : public testing::TestWithParam<int> {};
 
 TEST_P(svg_document, holds_one_element_per_shape_in_drawing_order_grouped_by_feature) {
@@ -423,6 +449,10 @@ struct rendering_case {
     int layer;
     bool with_font;
 };
+
+void PrintTo(const rendering_case& c, std::ostream* os) {
+    *os << "layer " << c.layer << (c.with_font ? " with the font" : " in the built-in face");
+}
 
 class svg_rendering : public testing::TestWithParam<rendering_case> {};
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <string_view>
 
 #include "text/layout.hpp"
 
@@ -80,13 +81,17 @@ struct element_writer {
         doc.attribute("y2", l.to.Y);
         doc.text += "/>\n";
     }
+    // The end points and the turn fix the arc: the large-arc flag picks the longer of the two
+    // arcs through the end points, and the sweep flag the direction. Growing angles run from
+    // +x towards +y, which with y down is SVG's positive direction, sweep 1.
     void operator()(const design::arc& a) const {
-        double turn = a.a2 - a.a1;
+        const double turn = a.a2 - a.a1;
         doc.text += "<path d=\"M";
         doc.point(a.centre.X + a.radius * std::cos(a.a1), a.centre.Y + a.radius * std::sin(a.a1));
         doc.text += 'A';
         doc.point(a.radius, a.radius);
-        doc.text += std::abs(turn) > std::numbers::pi ? " 0 1 " : " 0 0 ";
+        doc.text += " 0 ";  // no rotation
+        doc.text += std::abs(turn) > std::numbers::pi ? "1 " : "0 ";
         doc.text += turn > 0 ? "1 " : "0 ";
         doc.point(a.centre.X + a.radius * std::cos(a.a2), a.centre.Y + a.radius * std::sin(a.a2));
         doc.text += "\"/>\n";
