@@ -255,10 +255,12 @@ TEST_P(svg_document, holds_one_element_per_shape_in_drawing_order_grouped_by_fea
     }
     EXPECT_EQ(next, elements.size());
 
-    EXPECT_EQ(group(root, "holes")->children.size(), layer == 0 ? 76u : 108u);
-    EXPECT_EQ(group(root, "grid")->children.size(), 200u);
-    EXPECT_EQ(group(root, "guide-lines")->children.size(), layer == 0 ? 3u : 7u);
-    EXPECT_EQ(group(root, "label")->children.size(), 6u);  // "Layer N": the space has no outline
+    auto count = [&root](const std::string& id) { return group(root, id) ? group(root, id)->children.size() : 0; };
+    EXPECT_EQ(count("holes"), layer == 0 ? 76u : 108u);
+    EXPECT_EQ(count("grid"), 200u);
+    EXPECT_EQ(count("guide-lines"), layer == 0 ? 3u : 7u);
+    EXPECT_EQ(count("divider"), layer < 2 ? 0u : 7u);
+    EXPECT_EQ(count("label"), 6u);  // "Layer N": the space has no outline
     for (const element* e : svg_check::descendants(root)) {
         EXPECT_TRUE(std::set<std::string>({"title", "g", "circle", "line", "rect", "path"}).count(e->name)) << e->name;
     }
