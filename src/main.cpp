@@ -18,6 +18,7 @@
 #include "cli/options.hpp"
 #include "design/shapes.hpp"
 #include "file/sheet_file.hpp"
+#include "file/svg_file.hpp"
 
 namespace {
 
@@ -48,7 +49,8 @@ int run(const cli::options& o) {
     const std::string font = font_path(o);
     bool warned = false, failed = false;
     for (int layer = 0; layer < design::layer_count; ++layer) {
-        backends::raster_sheet s = backends::draw_raster_sheet(design::sheet_shapes(layer), font);
+        const std::vector<design::shape> shapes = design::sheet_shapes(layer);
+        backends::raster_sheet s = backends::draw_raster_sheet(shapes, font);
         if (!s.font_error.empty() && !warned) {
             std::fprintf(stderr, "stencil-sheets: warning: %s: %s; labels use the built-in face\n", font.c_str(),
                          s.font_error.c_str());
@@ -56,6 +58,11 @@ int run(const cli::options& o) {
         }
         std::string name = cli::output_path(o, file::sheet_file_name(layer)), error;
         if (!file::write_sheet(name, s.dc.pixels(), error)) {
+            std::fprintf(stderr, "stencil-sheets: %s: %s\n", name.c_str(), error.c_str());
+            failed = true;
+        }
+        name = cli::output_path(o, file::svg_file_name(layer));
+        if (o.svg && !file::write_svg_sheet(name, shapes, s.dc.face(), error)) {
             std::fprintf(stderr, "stencil-sheets: %s: %s\n", name.c_str(), error.c_str());
             failed = true;
         }

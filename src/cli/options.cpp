@@ -6,13 +6,14 @@ namespace cli {
 
 namespace {
 
-enum long_only : int { opt_version = 256, opt_font };
+enum long_only : int { opt_version = 256, opt_font, opt_svg };
 
 const option long_options[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, opt_version},
     {"font", required_argument, nullptr, opt_font},
     {"output-dir", required_argument, nullptr, 'o'},
+    {"svg", no_argument, nullptr, opt_svg},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -44,6 +45,7 @@ parsed parse(int argc, char** argv) {
             case opt_version: p.what = action::version; break;
             case opt_font: p.options.font_path = optarg, p.options.font_given = true; break;
             case 'o': p.options.output_dir = optarg; break;
+            case opt_svg: p.options.svg = true; break;
             default: return {action::usage_error, {}, rejected(c, argv[optind > before ? optind - 1 : optind])};
         }
     }
@@ -59,6 +61,7 @@ std::string usage() {
            "  -o, --output-dir DIR  write the sheets, and every output file given by a relative\n"
            "                        path, into DIR instead of the working directory\n"
            "      --font FILE       label font (TrueType); default assets/iosevka-heavy.ttf\n"
+           "      --svg             also write each sheet as a vector cut file, out-000N.svg\n"
            "  -h, --help            show this help and exit\n"
            "      --version         show the version and exit\n"
            "\n"

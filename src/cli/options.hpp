@@ -13,6 +13,7 @@ struct options {
     std::string font_path = default_font_path;
     bool font_given = false;  // --font named it
     std::optional<std::string> output_dir;  // none: the working directory
+    bool svg = false;                       // also the vector cut files
 };
 
 enum class action { run, help, version, usage_error };
