@@ -3,13 +3,16 @@
 //
 // Exit status: 0 when every sheet was written (a label font that cannot be loaded only
 // warns, and the labels use the built-in face); 1 when a sheet could not be written (the
-// other sheets are still written); 2 when memory ran out.
+// other sheets are still written); 2 when memory ran out. Interrupted by SIGINT, SIGTERM or
+// SIGHUP, it removes the file it was writing and ends by that signal.
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
 
 #include "design/dimensions.hpp"
 #include "design/sheet.hpp"
+#include "file/atomic_file.hpp"
 #include "file/sheet_file.hpp"
 
 namespace {
@@ -32,9 +35,18 @@ int run() {
     return failed ? 1 : 0;
 }
 
+// A closed stderr only loses the message, and a file size limit fails the write like a full
+// disk, rather than either killing the run.
+void set_up_signals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    file::remove_temporary_files_on_signals();
+}
+
 }  // namespace
 
 int main() {
+    set_up_signals();
     try {
         return run();
     } catch (const std::bad_alloc&) {
