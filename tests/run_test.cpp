@@ -320,13 +320,14 @@ TEST(run, sheets_keep_their_permission_bits_and_new_ones_follow_the_umask) {
     expect_valid_sheet(dir / sheet(1));
 }
 
-TEST(run, a_link_or_a_setuid_sheet_gives_plain_permission_bits_and_the_link_target_stays) {
+TEST(run, links_and_setuid_sheets_are_replaced_by_plain_sheets_and_link_targets_stay) {
     scratch dir;
     dir.write("target", "target");
     chmod((dir / "target").c_str(), 0644);
     fs::create_symlink("target", dir / sheet(0));
     dir.write(sheet(1), "old");
     chmod((dir / sheet(1)).c_str(), 07755);
+    fs::create_symlink("nowhere", dir / sheet(3));
     result r = dir.run({.umask = 077});
     EXPECT_EQ(r.status, 0) << r.err;
     auto mode_of = [&](const std::string& name) {
@@ -338,9 +339,13 @@ TEST(run, a_link_or_a_setuid_sheet_gives_plain_permission_bits_and_the_link_targ
     EXPECT_EQ(mode_of(sheet(0)), 0600u);
     EXPECT_EQ(mode_of(sheet(1)), 0755u);
     EXPECT_EQ(mode_of(sheet(2)), 0600u);
+    EXPECT_EQ(mode_of(sheet(3)), 0600u);
     EXPECT_EQ(mode_of("target"), 0644u);
     EXPECT_EQ(png_check::read_file(dir / "target"), (bytes{'t', 'a', 'r', 'g', 'e', 't'}));
-    for (int layer : {0, 1}) expect_valid_sheet(dir / sheet(layer));
+    auto want = five_sheets;
+    want.push_back("target");
+    EXPECT_EQ(entries(dir), want);
+    for (int layer : {0, 1, 3}) expect_valid_sheet(dir / sheet(layer));
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)

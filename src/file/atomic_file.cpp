@@ -96,7 +96,8 @@ atomic_file::atomic_file(std::string path) : path_(std::move(path)) {
         fail(EISDIR);
         return;
     }
-    if (replacing && access(path_.c_str(), W_OK) != 0) {
+    // A link that leads nowhere could be written through, as a missing file could.
+    if (replacing && access(path_.c_str(), W_OK) != 0 && errno != ENOENT) {
         fail(errno);
         return;
     }
