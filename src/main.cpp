@@ -4,11 +4,13 @@
 // Exit status: 0 when every file was written (a label font that cannot be loaded only
 // warns, and the labels use the built-in face); 1 when a file could not be written (the
 // other files are still written) or the output directory is unusable; 2 when memory ran
-// out; 64 for a usage error.
+// out; 64 for a usage error. Interrupted by SIGINT, SIGTERM or SIGHUP, it removes the file
+// it was writing and ends by that signal.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -17,6 +19,7 @@
 #include "backends/raster_sheet.hpp"
 #include "cli/options.hpp"
 #include "design/shapes.hpp"
+#include "file/atomic_file.hpp"
 #include "file/sheet_file.hpp"
 #include "file/svg_file.hpp"
 
@@ -70,9 +73,15 @@ int run(const cli::options& o) {
     return failed ? 1 : 0;
 }
 
-}  // namespace
+// A closed stderr only loses the message, and a file size limit fails the write like a full
+// disk, rather than either killing the run.
+void set_up_signals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    file::remove_temporary_files_on_signals();
+}
 
-int main(int argc, char** argv) {
+int run_command_line(int argc, char** argv) {
     cli::parsed p = cli::parse(argc, argv);
     switch (p.what) {
         case cli::action::help: return print(cli::usage());
@@ -82,8 +91,15 @@ int main(int argc, char** argv) {
             return usage_error;
         case cli::action::run: break;
     }
+    set_up_signals();
+    return run(p.options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     try {
-        return run(p.options);
+        return run_command_line(argc, argv);
     } catch (const std::bad_alloc&) {
         std::fputs("stencil-sheets: out of memory\n", stderr);
         return 2;

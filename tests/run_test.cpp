@@ -9,12 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -34,12 +40,25 @@ struct options {
     std::optional<rlim_t> address_space, file_size;
     bool as_nobody = false;
     mode_t umask = 022;
+    bool stderr_unread = false;        // stderr is a pipe whose reader is gone
+    std::vector<int> ignored_signals;  // as nohup or a shell's background job leaves them
+    std::vector<std::string> environment;  // NAME=value, added to the test's own
 };
 
 struct result {
-    int status = -1;
+    int status = -1;  // the exit status, or 128 + the signal that ended the run
     std::string out, err;
 };
+
+// A run started and not yet waited for.
+struct child {
+    pid_t pid;
+    fs::path out, err;
+    bool with_font;
+};
+
+// Long enough for a whole run under the sanitizers; a run still going then is taken as hung.
+constexpr auto run_deadline = std::chrono::seconds(300);
 
 class scratch {
 public:
@@ -52,6 +71,7 @@ public:
         std::error_code ec;
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(path_, ec);
+        for (const auto& p : outputs_) fs::remove(p, ec);
     }
     const fs::path& path() const { return path_; }
     fs::path operator/(const std::string& name) const { return path_ / name; }
@@ -60,37 +80,60 @@ public:
         std::ofstream(path_ / name, std::ios::binary) << content;
     }
 
-    result run(const options& o = {}) const {
-        if (o.with_font) fs::create_directory_symlink(fs::path(SOURCE_DIR) / "assets", path_ / "assets");
-        fs::path out = path_.string() + ".stdout", err = path_.string() + ".stderr";
-        pid_t pid = fork();
-        if (pid == 0) child(o, out, err);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (o.with_font) fs::remove(path_ / "assets");
-        result r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), slurp(out), slurp(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return r;
+    result run(const options& o = {}) const { return finish(start(o)); }
+
+    // Starts the program; the font link stays while any run that wants it is going.
+    child start(const options& o = {}) const {
+        if (o.with_font && font_users_++ == 0) {
+            fs::create_directory_symlink(fs::path(SOURCE_DIR) / "assets", path_ / "assets");
+        }
+        std::string tag = path_.string() + "." + std::to_string(outputs_.size());
+        child c{-1, tag + ".stdout", o.stderr_unread ? fs::path() : fs::path(tag + ".stderr"), o.with_font};
+        outputs_.push_back(c.out);
+        if (!o.stderr_unread) outputs_.push_back(c.err);
+        int fd_out = open(c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int pipe_fds[2] = {-1, -1};
+        if (o.stderr_unread && pipe2(pipe_fds, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        int fd_err = o.stderr_unread ? pipe_fds[1] : open(c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        // Everything the child needs is made here: a fork of a threaded test may not allocate.
+        std::vector<std::string> env_strings;
+        for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+        env_strings.insert(env_strings.end(), o.environment.begin(), o.environment.end());
+        std::vector<char*> env;
+        for (auto& e : env_strings) env.push_back(e.data());
+        env.push_back(nullptr);
+        c.pid = fork();
+        if (c.pid == 0) exec_child(o, fd_out, fd_err, env.data());
+        close(fd_out);
+        if (pipe_fds[0] >= 0) close(pipe_fds[0]);
+        close(fd_err);
+        return c;
     }
 
-    // Starts the program and returns its pid.
-    pid_t start() const {
-        fs::create_directory_symlink(fs::path(SOURCE_DIR) / "assets", path_ / "assets");
-        pid_t pid = fork();
-        if (pid == 0) child({}, "/dev/null", "/dev/null");
-        return pid;
+    // Waits for the run (killing it at the deadline) and collects what it printed.
+    result finish(const child& c) const {
+        int status = 0;
+        auto deadline = std::chrono::steady_clock::now() + run_deadline;
+        while (waitpid(c.pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the run did not end within " << run_deadline.count() << " s";
+                kill(c.pid, SIGKILL);
+                waitpid(c.pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (c.with_font && --font_users_ == 0) fs::remove(path_ / "assets");
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), slurp(c.out), slurp(c.err)};
     }
 
 private:
-    [[noreturn]] void child(const options& o, const fs::path& out, const fs::path& err) const {
-        int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    [[noreturn]] void exec_child(const options& o, int fd_out, int fd_err, char** env) const {
         dup2(fd_out, 1);
         dup2(fd_err, 2);
         if (chdir(path_.c_str()) != 0) _exit(120);
         umask(o.umask);
-        signal(SIGXFSZ, SIG_IGN);  // a file size limit then fails the write instead of killing
+        for (int s : o.ignored_signals) signal(s, SIG_IGN);
         if (o.address_space) {
             rlimit l{*o.address_space, *o.address_space};
             setrlimit(RLIMIT_AS, &l);
@@ -102,11 +145,12 @@ private:
         if (o.as_nobody && getuid() == 0) {
             if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0) _exit(121);
         }
-        execl(EXECUTABLE, EXECUTABLE, static_cast<char*>(nullptr));
+        execle(EXECUTABLE, EXECUTABLE, static_cast<char*>(nullptr), env);
         _exit(127);
     }
 
     static std::string slurp(const fs::path& p) {
+        if (p.empty()) return {};
         std::ifstream in(p);
         std::stringstream s;
         s << in.rdbuf();
@@ -114,6 +158,8 @@ private:
     }
 
     fs::path path_;
+    mutable int font_users_ = 0;
+    mutable std::vector<fs::path> outputs_;
 };
 
 std::vector<std::string> lines_of(const std::string& s) {
@@ -274,6 +320,34 @@ TEST(run, sheets_keep_their_permission_bits_and_new_ones_follow_the_umask) {
     expect_valid_sheet(dir / sheet(1));
 }
 
+TEST(run, links_and_setuid_sheets_are_replaced_by_plain_sheets_and_link_targets_stay) {
+    scratch dir;
+    dir.write("target", "target");
+    chmod((dir / "target").c_str(), 0644);
+    fs::create_symlink("target", dir / sheet(0));
+    dir.write(sheet(1), "old");
+    chmod((dir / sheet(1)).c_str(), 07755);
+    fs::create_symlink("nowhere", dir / sheet(3));
+    result r = dir.run({.umask = 077});
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto mode_of = [&](const std::string& name) {
+        struct stat st {};
+        EXPECT_EQ(lstat((dir / name).c_str(), &st), 0) << name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(mode_of(sheet(0)), 0600u);
+    EXPECT_EQ(mode_of(sheet(1)), 0755u);
+    EXPECT_EQ(mode_of(sheet(2)), 0600u);
+    EXPECT_EQ(mode_of(sheet(3)), 0600u);
+    EXPECT_EQ(mode_of("target"), 0644u);
+    EXPECT_EQ(png_check::read_file(dir / "target"), (bytes{'t', 'a', 'r', 'g', 'e', 't'}));
+    auto want = five_sheets;
+    want.push_back("target");
+    EXPECT_EQ(entries(dir), want);
+    for (int layer : {0, 1, 3}) expect_valid_sheet(dir / sheet(layer));
+}
+
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
 #define ADDRESS_SPACE_LIMITS_WORK 1
 #elif defined(__has_feature)
@@ -297,35 +371,256 @@ TEST(run, too_little_memory_exits_2_with_a_message) {
 }
 #endif
 
-TEST(run, killed_while_writing_leaves_old_or_complete_sheets_only) {
+// Polls until `ready` holds; false when it still does not at the deadline.
+bool eventually(const std::function<bool()>& ready) {
+    auto deadline = std::chrono::steady_clock::now() + run_deadline;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The temporary file that the run `pid` writes sheet `name` to, when there is one:
+// ".NAME.stencil-sheets-PID-XXXXXXXX.tmp", eight hex digits.
+std::optional<fs::path> temporary_of(const scratch& dir, const std::string& name, pid_t pid) {
+    std::string prefix = "." + name + ".stencil-sheets-" + std::to_string(pid) + "-", suffix = ".tmp";
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        std::string n = e.path().filename().string();
+        if (n.size() != prefix.size() + 8 + suffix.size() || n.rfind(prefix, 0) != 0 || !n.ends_with(suffix)) continue;
+        if (std::all_of(n.begin() + long(prefix.size()), n.end() - long(suffix.size()), isxdigit)) return e.path();
+    }
+    return {};
+}
+
+// Whether the run `pid` has written some of sheet `name` but not all.
+bool writing(const scratch& dir, const std::string& name, pid_t pid) {
+    auto temp = temporary_of(dir, name, pid);
+    std::error_code ec;
+    return temp && fs::file_size(*temp, ec) > 100000 && !ec;
+}
+
+TEST(run, killed_while_writing_leaves_old_or_complete_sheets_and_a_named_temporary_file_later_runs_leave_alone) {
     scratch dir;
     for (int layer = 0; layer < 5; ++layer) dir.write(sheet(layer), "old");
-    pid_t pid = dir.start();
-    // Wait for the temporary file of the third sheet to have some data, then kill.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    auto written = [&] {
-        std::error_code ec;
-        auto size = fs::file_size(dir / "out-0002.png.tmp", ec);
-        return !ec && size > 100000;
-    };
-    while (std::chrono::steady_clock::now() < deadline && !written()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    kill(pid, SIGKILL);
-    int status;
-    waitpid(pid, &status, 0);
-    fs::remove(dir / "assets");
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it could be killed";
+    child c = dir.start();
+    bool caught = eventually([&] { return writing(dir, sheet(2), c.pid); });
+    kill(c.pid, SIGKILL);
+    result killed = dir.finish(c);
+    ASSERT_TRUE(caught) << "the run ended before it could be killed";
+    EXPECT_EQ(killed.status, 128 + SIGKILL);
     for (int layer = 0; layer < 5; ++layer) {
-        bytes content = png_check::read_file(dir / sheet(layer));
         if (layer < 2) {
             expect_valid_sheet(dir / sheet(layer));
         } else {
-            EXPECT_EQ(content, (bytes{'o', 'l', 'd'})) << sheet(layer);
+            EXPECT_EQ(png_check::read_file(dir / sheet(layer)), (bytes{'o', 'l', 'd'})) << sheet(layer);
         }
     }
+    auto left = temporary_of(dir, sheet(2), c.pid);
+    ASSERT_TRUE(left);
+    bytes partial = png_check::read_file(*left);
+
+    // It may be a live run's file for all a later run can tell.
     result r = dir.run();
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(entries(dir), five_sheets);
+    auto want = five_sheets;
+    want.insert(want.begin(), left->filename().string());
+    EXPECT_EQ(entries(dir), want);
+    EXPECT_EQ(png_check::read_file(*left), partial);
 }
+
+// SIGINT, SIGTERM, SIGHUP in the middle of the third sheet: the run ends by that signal,
+// its temporary file gone, the sheets before it new and the rest old. A signal ignored when
+// the run started (nohup, a background job) stays ignored.
+struct interruption {
+    const char* name;
+    int signal;
+    bool ignored_at_start = false;
+};
+
+void PrintTo(const interruption& c, std::ostream* os) { *os << c.name; }
+
+class interrupted : public testing::TestWithParam<interruption> {};
+
+TEST_P(interrupted, mid_write) {
+    const interruption& c = GetParam();
+    scratch dir;
+    for (int layer = 0; layer < 5; ++layer) dir.write(sheet(layer), "old");
+    options o;
+    if (c.ignored_at_start) o.ignored_signals = {c.signal};
+    child run = dir.start(o);
+    bool caught = eventually([&] { return writing(dir, sheet(2), run.pid); });
+    kill(run.pid, c.signal);
+    result r = dir.finish(run);
+    ASSERT_TRUE(caught) << "the run ended before the signal";
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(entries(dir), five_sheets);
+    if (c.ignored_at_start) {
+        EXPECT_EQ(r.status, 0);
+        for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(dir / sheet(layer));
+        return;
+    }
+    EXPECT_EQ(r.status, 128 + c.signal);
+    for (int layer = 0; layer < 5; ++layer) {
+        if (layer < 2) {
+            expect_valid_sheet(dir / sheet(layer));
+        } else {
+            EXPECT_EQ(png_check::read_file(dir / sheet(layer)), (bytes{'o', 'l', 'd'})) << sheet(layer);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(signals, interrupted,
+                         testing::Values(interruption{"sigint", SIGINT}, interruption{"sigterm", SIGTERM},
+                                         interruption{"sighup", SIGHUP},
+                                         interruption{"sighup_ignored_by_nohup", SIGHUP, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Runs started together in one directory: each exits 0 in silence, and every time a sheet's
+// name is read while they run it holds a whole sheet, the same bytes as in the end.
+class simultaneous : public testing::TestWithParam<int> {};
+
+size_t hash_of(const bytes& b) {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+}
+
+TEST_P(simultaneous, runs_all_succeed_and_every_name_always_holds_a_whole_sheet) {
+    scratch dir;
+    std::vector<child> runs;
+    for (int i = 0; i < GetParam(); ++i) runs.push_back(dir.start());
+    std::atomic<bool> done{false};
+    std::vector<std::set<size_t>> seen(5);
+    std::vector<std::string> faults;
+    int samples = 0;
+    std::thread sampler([&] {
+        while (!done) {
+            for (int layer = 0; layer < 5; ++layer) {
+                bytes file = png_check::read_file(dir / sheet(layer));
+                if (file.empty()) continue;  // not there yet
+                std::string error;
+                auto chunks = png_check::chunks_of(file, error);
+                if (error.empty() && (chunks.empty() || chunks.back().type != "IEND")) error = "no IEND";
+                if (!error.empty() && faults.size() < 5) faults.push_back(sheet(layer) + ": " + error);
+                seen[size_t(layer)].insert(hash_of(file));
+                ++samples;
+            }
+        }
+    });
+    std::vector<result> results;
+    for (const child& c : runs) results.push_back(dir.finish(c));
+    done = true;
+    sampler.join();
+    for (const result& r : results) {
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_GT(samples, 0);
+    EXPECT_EQ(entries(dir), five_sheets);
+    for (int layer = 0; layer < 5; ++layer) {
+        expect_valid_sheet(dir / sheet(layer));
+        EXPECT_EQ(seen[size_t(layer)], std::set<size_t>{hash_of(png_check::read_file(dir / sheet(layer)))}) << sheet(layer);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(in_one_directory, simultaneous, testing::Values(2, 3),
+                         [](const auto& info) { return std::to_string(info.param) + "_runs"; });
+
+TEST(run, a_neighbour_run_killed_mid_write_takes_nothing_of_the_others) {
+    scratch dir;
+    child first = dir.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    child second = dir.start();
+    bool caught = eventually([&] { return fs::exists(dir / sheet(0)) && temporary_of(dir, sheet(0), second.pid); });
+    kill(second.pid, SIGTERM);
+    result killed = dir.finish(second), whole = dir.finish(first);
+    ASSERT_TRUE(caught) << "the second run was not caught writing";
+    EXPECT_EQ(killed.status, 128 + SIGTERM);
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(whole.err, "");
+    EXPECT_EQ(entries(dir), five_sheets);
+    for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(dir / sheet(layer));
+}
+
+TEST(run, a_closed_stderr_loses_only_the_messages) {
+    scratch dir;
+    fs::create_directory(dir / sheet(2));
+    result r = dir.run({.with_font = false, .stderr_unread = true});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(entries(dir), five_sheets);
+    for (int layer : {0, 1, 3, 4}) expect_valid_sheet(dir / sheet(layer));
+}
+
+// Allocation failures injected by a preloaded shim (alloc_fail_shim.c) at points spread
+// over a whole run. Each run ends with exit 0 (a font load that ran out of memory only
+// warns) or 2 with "out of memory", never 1 and never a crash, and leaves no temporary file;
+// the sheets it leaves are the first ones, each the same bytes as without the failure but
+// for the one labelled in the built-in face after such a warning.
+constexpr int point_groups = 6;
+
+// "N" fails the Nth allocation only, "N+" every one from the Nth on. Geometric from the
+// second, so that the first sheet's set-up and font load get many, then evenly over the
+// run. (The first allocation is the C++ runtime's reserve for exceptions, made before main:
+// with it and every later one gone, no exception can be thrown at all.)
+std::vector<std::string> failure_points(unsigned long total) {
+    std::set<unsigned long> at;
+    for (int i = 0; i < 24; ++i) at.insert(std::lround(2 * std::pow(double(total) / 2, i / 23.0)));
+    for (unsigned long i = 1; i <= 24; ++i) at.insert(total * i / 25);
+    std::vector<std::string> points;
+    for (unsigned long n : at) points.push_back(std::to_string(n) + (points.size() % 2 ? "+" : ""));
+    return points;
+}
+
+void expect_whole_sheets_or_out_of_memory(const scratch& dir, const result& r, const std::vector<bytes>& reference) {
+    ASSERT_TRUE(r.status == 0 || r.status == 2) << "status " << r.status << "\n" << r.err;
+    auto lines = lines_of(r.err);
+    bool warned = !lines.empty() && lines[0].find("warning") != std::string::npos;
+    if (warned) {
+        EXPECT_EQ(lines[0], "stencil-sheets: warning: assets/iosevka-heavy.ttf: out of memory; labels use the built-in face");
+    }
+    auto want = std::vector<std::string>(warned ? 1 : 0, lines.empty() ? "" : lines[0]);
+    if (r.status == 2) want.push_back("stencil-sheets: out of memory");
+    EXPECT_EQ(lines, want);
+    auto names = entries(dir);
+    ASSERT_LE(names.size(), 5u);
+    EXPECT_TRUE(std::equal(names.begin(), names.end(), five_sheets.begin())) << testing::PrintToString(names);
+    if (r.status == 0) EXPECT_EQ(names.size(), 5u);
+    int differing = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (png_check::read_file(dir / names[i]) == reference[i]) continue;
+        ++differing;
+        expect_valid_sheet(dir / names[i]);
+    }
+    EXPECT_LE(differing, warned ? 1 : 0);
+}
+
+class failing_allocation : public testing::TestWithParam<int> {};
+
+TEST_P(failing_allocation, ends_in_0_or_2_with_whole_sheets_only) {
+#ifndef ALLOC_FAIL_SHIM
+    GTEST_SKIP() << "built with AddressSanitizer, whose own malloc the allocation failure shim cannot replace";
+#else
+    const std::string preload = std::string("LD_PRELOAD=") + ALLOC_FAIL_SHIM;
+    scratch clean;
+    fs::path count = clean / "allocations";
+    result r = clean.run({.environment = {preload, "STENCIL_COUNT_ALLOC=" + count.string()}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    unsigned long total = std::stoul(std::string(std::istreambuf_iterator<char>(std::ifstream(count).rdbuf()), {}));
+    std::vector<bytes> reference;
+    for (int layer = 0; layer < 5; ++layer) reference.push_back(png_check::read_file(clean / sheet(layer)));
+
+    auto points = failure_points(total);
+    for (size_t i = size_t(GetParam()); i < points.size(); i += point_groups) {
+        SCOPED_TRACE("allocation " + points[i] + " of " + std::to_string(total) + " failed");
+        scratch dir;
+        expect_whole_sheets_or_out_of_memory(dir, dir.run({.environment = {preload, "STENCIL_FAIL_ALLOC=" + points[i]}}),
+                                             reference);
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(points, failing_allocation, testing::Range(0, point_groups),
+                         [](const auto& info) { return "group_" + std::to_string(info.param); });
 
 // Hostile label fonts: each run must still leave five valid sheets and exit 0; a font that
 // cannot be used gets exactly one warning line naming it.
@@ -416,6 +711,41 @@ INSTANTIATE_TEST_SUITE_P(
                           for (auto& b : f.tables["loca"]) b = uint8_t(rng());
                       });
                   }, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Font paths that are no font file at all: each is refused at once with its reason, without
+// waiting for a writer or reading gigabytes.
+struct special_font {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+};
+
+void PrintTo(const special_font& c, std::ostream* os) { *os << c.name; }
+
+class special_font_file : public testing::TestWithParam<special_font> {};
+
+TEST_P(special_font_file, is_refused_with_one_warning) {
+    scratch dir;
+    fs::create_directory(dir / "assets");
+    GetParam().make(dir / "assets/iosevka-heavy.ttf");
+    result r = dir.run({.with_font = false});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, std::string("stencil-sheets: warning: assets/iosevka-heavy.ttf: ") + GetParam().reason +
+                         "; labels use the built-in face\n");
+    fs::remove_all(dir / "assets");
+    EXPECT_EQ(entries(dir), five_sheets);
+    expect_valid_sheet(dir / sheet(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    paths, special_font_file,
+    testing::Values(special_font{"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+                                 "not a regular file"},
+                    special_font{"sparse_2_gb", [](const fs::path& p) {
+                                     std::ofstream{p};
+                                     fs::resize_file(p, uintmax_t(2) << 30);
+                                 }, "larger than 64 MiB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(run, an_unreadable_font_warns_and_falls_back) {

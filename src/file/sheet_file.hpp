@@ -8,6 +8,7 @@
 namespace file {
 
 // Returns false with the system's reason in `error` when the file could not be written.
+// Throws std::bad_alloc when memory runs out, the temporary file removed on the way out.
 bool write_sheet(const std::string& path, const raster::page& page, std::string& error);
 
 // "out-0000.png" to "out-0004.png".

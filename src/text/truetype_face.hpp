@@ -36,7 +36,7 @@ public:
     ~truetype_face();
 
     // The glyph of character c with its outline shifted right by `shift_64` (1/64 pixel), or
-    // nothing when its outline cannot be loaded.
+    // nothing when its outline cannot be loaded. Throws std::bad_alloc when memory runs out.
     std::optional<glyph> glyph_of(char32_t c, int64_t shift_64) const;
     // The kerning between two characters in 1/64 pixel, 0 without a value.
     int64_t kerning(char32_t left, char32_t right) const;

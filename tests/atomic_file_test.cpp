@@ -1,0 +1,83 @@
+// Replacing a file through atomic_file, from within one process: what the directory holds
+// afterwards.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "file/atomic_file.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class scratch_dir {
+public:
+    scratch_dir() {
+        char name[] = "/tmp/atomic-file-XXXXXX";
+        path_ = mkdtemp(name);
+    }
+    ~scratch_dir() { fs::remove_all(path_); }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path path_;
+};
+
+std::string content_of(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool write(file::atomic_file& f, const std::string& s) {
+    return f.write(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
+
+TEST(atomic_file, two_writers_of_one_name_keep_apart_and_the_last_commit_wins) {
+    scratch_dir dir;
+    std::string path = (dir / "out.png").string();
+    file::atomic_file first(path), second(path);
+    ASSERT_TRUE(first.is_open()) << first.error();
+    ASSERT_TRUE(second.is_open()) << second.error();
+    EXPECT_TRUE(write(first, "first"));
+    EXPECT_TRUE(write(second, "second"));
+    EXPECT_TRUE(first.commit()) << first.error();
+    EXPECT_EQ(content_of(path), "first");
+    EXPECT_TRUE(second.commit()) << second.error();
+    EXPECT_EQ(content_of(path), "second");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
+}
+
+TEST(atomic_file, dropped_before_commit_leaves_the_old_file_alone) {
+    scratch_dir dir;
+    std::ofstream(dir / "out.png") << "old";
+    {
+        file::atomic_file f((dir / "out.png").string());
+        EXPECT_TRUE(write(f, "new"));
+    }
+    EXPECT_EQ(content_of(dir / "out.png"), "old");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
+}
+
+TEST(atomic_file, a_name_as_long_as_a_directory_entry_may_be_is_written) {
+    scratch_dir dir;
+    std::string name(251, 'n');
+    name += ".pdf";
+    file::atomic_file f((dir / name).string());
+    ASSERT_TRUE(f.is_open()) << f.error();
+    EXPECT_TRUE(write(f, "pdf"));
+    EXPECT_TRUE(f.commit()) << f.error();
+    EXPECT_EQ(content_of(dir / name), "pdf");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
+}
+
+}  // namespace
