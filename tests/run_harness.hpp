@@ -1,0 +1,206 @@
+// Runs of the real executable in scratch directories for the tests: what a run leaves on
+// disk, what it prints and its exit status.
+#pragma once
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "png_check.hpp"
+
+namespace run_harness {
+
+namespace fs = std::filesystem;
+using png_check::bytes;
+
+inline constexpr uid_t nobody = 65534;
+inline constexpr gid_t nogroup = 65534;
+
+struct options {
+    bool with_font = true;
+    std::optional<rlim_t> address_space, file_size;
+    bool as_nobody = false;
+    mode_t umask = 022;
+    bool stderr_unread = false;        // stderr is a pipe whose reader is gone
+    std::vector<int> ignored_signals;  // as nohup or a shell's background job leaves them
+    std::vector<std::string> environment;  // NAME=value, added to the test's own
+    std::vector<std::string> args;         // the command line after the program's name
+};
+
+struct result {
+    int status = -1;  // the exit status, or 128 + the signal that ended the run
+    std::string out, err;
+};
+
+// A run started and not yet waited for.
+struct child {
+    pid_t pid;
+    fs::path out, err;
+    bool with_font;
+};
+
+// Long enough for a whole run under the sanitizers; a run still going then is taken as hung.
+inline constexpr auto run_deadline = std::chrono::seconds(300);
+
+class scratch {
+public:
+    scratch() {
+        char name[] = "/tmp/stencil-run-XXXXXX";
+        path_ = mkdtemp(name);
+        chmod(path_.c_str(), 0755);
+    }
+    ~scratch() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+        for (const auto& p : outputs_) fs::remove(p, ec);
+    }
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+    void write(const std::string& name, const std::string& content) const {
+        std::ofstream(path_ / name, std::ios::binary) << content;
+    }
+
+    result run(const options& o = {}) const { return finish(start(o)); }
+
+    // Starts the program; the font link stays while any run that wants it is going.
+    child start(const options& o = {}) const {
+        if (o.with_font && font_users_++ == 0) {
+            fs::create_directory_symlink(fs::path(SOURCE_DIR) / "assets", path_ / "assets");
+        }
+        std::string tag = path_.string() + "." + std::to_string(outputs_.size());
+        child c{-1, tag + ".stdout", o.stderr_unread ? fs::path() : fs::path(tag + ".stderr"), o.with_font};
+        outputs_.push_back(c.out);
+        if (!o.stderr_unread) outputs_.push_back(c.err);
+        int fd_out = open(c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int pipe_fds[2] = {-1, -1};
+        if (o.stderr_unread && pipe2(pipe_fds, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        int fd_err = o.stderr_unread ? pipe_fds[1] : open(c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        // Everything the child needs is made here: a fork of a threaded test may not allocate.
+        std::vector<std::string> env_strings;
+        for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+        env_strings.insert(env_strings.end(), o.environment.begin(), o.environment.end());
+        std::vector<char*> env;
+        for (auto& e : env_strings) env.push_back(e.data());
+        env.push_back(nullptr);
+        std::vector<std::string> arg_strings = o.args;
+        std::vector<char*> argv = {const_cast<char*>(EXECUTABLE)};
+        for (auto& a : arg_strings) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        c.pid = fork();
+        if (c.pid == 0) exec_child(o, fd_out, fd_err, argv.data(), env.data());
+        close(fd_out);
+        if (pipe_fds[0] >= 0) close(pipe_fds[0]);
+        close(fd_err);
+        return c;
+    }
+
+    // Waits for the run (killing it at the deadline) and collects what it printed.
+    result finish(const child& c) const {
+        int status = 0;
+        auto deadline = std::chrono::steady_clock::now() + run_deadline;
+        while (waitpid(c.pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the run did not end within " << run_deadline.count() << " s";
+                kill(c.pid, SIGKILL);
+                waitpid(c.pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (c.with_font && --font_users_ == 0) fs::remove(path_ / "assets");
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), slurp(c.out), slurp(c.err)};
+    }
+
+private:
+    [[noreturn]] void exec_child(const options& o, int fd_out, int fd_err, char** argv, char** env) const {
+        dup2(fd_out, 1);
+        dup2(fd_err, 2);
+        if (chdir(path_.c_str()) != 0) _exit(120);
+        umask(o.umask);
+        for (int s : o.ignored_signals) signal(s, SIG_IGN);
+        if (o.address_space) {
+            rlimit l{*o.address_space, *o.address_space};
+            setrlimit(RLIMIT_AS, &l);
+        }
+        if (o.file_size) {
+            rlimit l{*o.file_size, *o.file_size};
+            setrlimit(RLIMIT_FSIZE, &l);
+        }
+        if (o.as_nobody && getuid() == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0) _exit(121);
+        }
+        execve(EXECUTABLE, argv, env);
+        _exit(127);
+    }
+
+    static std::string slurp(const fs::path& p) {
+        if (p.empty()) return {};
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path path_;
+    mutable int font_users_ = 0;
+    mutable std::vector<fs::path> outputs_;
+};
+
+inline std::vector<std::string> lines_of(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+inline std::string sheet(int layer) { return "out-000" + std::to_string(layer) + ".png"; }
+
+inline std::vector<std::string> entries(const scratch& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline const std::vector<std::string> five_sheets = {sheet(0), sheet(1), sheet(2), sheet(3), sheet(4)};
+
+// The file is a complete sheet: chunk sequence and sizes, header fields, decodable by libpng.
+inline void expect_valid_sheet(const fs::path& p) {
+    bytes file = png_check::read_file(p);
+    std::string error;
+    auto chunks = png_check::chunks_of(file, error);
+    ASSERT_TRUE(error.empty()) << p << ": " << error;
+    ASSERT_GE(chunks.size(), 3u);
+    EXPECT_EQ(chunks.front().type, "IHDR");
+    EXPECT_EQ(chunks.front().data, (bytes{0, 0, 0x18, 0x9c, 0, 0, 0x22, 0xce, 8, 2, 0, 0, 0}));
+    EXPECT_EQ(chunks.back().type, "IEND");
+    for (size_t i = 1; i + 1 < chunks.size(); ++i) {
+        EXPECT_EQ(chunks[i].type, "IDAT");
+        if (i + 2 < chunks.size()) EXPECT_EQ(chunks[i].data.size(), 32768u);
+        EXPECT_FALSE(chunks[i].data.empty());
+    }
+    png_check::image img = png_check::decode(file);
+    EXPECT_EQ(img.width, 6300);
+    EXPECT_EQ(img.height, 8910);
+}
+
+}  // namespace run_harness
