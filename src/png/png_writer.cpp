@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "png/deflate.hpp"
 #include "png/row_filter.hpp"
 
 namespace png {
@@ -37,97 +38,86 @@ bool write_header(const rgba_image& image, byte_sink& out) {
     return out.write(signature, 8) && write_chunk(out, "IHDR", ihdr, sizeof ihdr);
 }
 
+// The zlib stream cut into IDAT chunks. A full chunk is written only once more bytes come,
+// so that the last one is never empty.
+class idat_chunks final : public byte_sink {
+public:
+    explicit idat_chunks(byte_sink& out) : out_(out), chunk_(idat_size) {}
+
+    bool write(const uint8_t* data, size_t size) override {
+        while (size > 0) {
+            if (used_ == idat_size && !emit()) return false;
+            size_t n = std::min(size, idat_size - used_);
+            std::memcpy(chunk_.data() + used_, data, n);
+            used_ += n, data += n, size -= n;
+        }
+        return true;
+    }
+    bool finish() { return used_ == 0 || emit(); }
+
+private:
+    bool emit() {
+        bool ok = write_chunk(out_, "IDAT", chunk_.data(), used_);
+        used_ = 0;
+        return ok;
+    }
+
+    byte_sink& out_;
+    std::vector<uint8_t> chunk_;
+    size_t used_ = 0;
+};
+
 // Compiled for AVX2 too, where the loop vectorises into byte shuffles.
 __attribute__((target_clones("avx2", "default"))) void rgba_to_rgb(const uint8_t* __restrict rgba, int width,
                                                                    uint8_t* __restrict rgb) {
     for (int x = 0; x < width; ++x, rgba += 4, rgb += 3) rgb[0] = rgba[0], rgb[1] = rgba[1], rgb[2] = rgba[2];
 }
 
-}  // namespace
-
-row_encoder::row_encoder(int width)
-    : width_(width), prior_(size_t(width) * 3, 0), current_(size_t(width) * 3), filtered_(size_t(width) * 3 + 1),
-      repeated_(size_t(width) * 3 + 1, 0) {
-    repeated_[0] = uint8_t(filter::up);
-}
-
-const std::vector<uint8_t>& row_encoder::next(const uint8_t* rgba) {
-    // A row equal to the one above takes Up, whose bytes are all zero: no other filter can do
-    // better, and nothing needs converting. Rows the page never wrote share one buffer.
-    bool repeats = prior_rgba_ && (rgba == prior_rgba_ || std::memcmp(rgba, prior_rgba_, size_t(width_) * 4) == 0);
-    prior_rgba_ = rgba;
-    if (repeats) return repeated_;
-    rgba_to_rgb(rgba, width_, current_.data());
-    filter_row(current_.data(), prior_.data(), current_.size(), filtered_.data());
-    prior_.swap(current_);
-    return filtered_;
-}
-
-namespace {
-
-// The zlib stream, cut into IDAT chunks as it comes out of the compressor.
-class idat_stream {
+// RGBA rows, top to bottom, into the encoder: a row equal to the one above is a repeated row
+// and costs nothing more; any other is filtered straight into the encoder's window.
+class row_stage {
 public:
-    explicit idat_stream(byte_sink& out) : out_(out), chunk_(idat_size) {
-        ok_ = deflateInit2(&z_, 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-        z_.next_out = chunk_.data();
-        z_.avail_out = uInt(idat_size);
-    }
-    ~idat_stream() { deflateEnd(&z_); }
+    explicit row_stage(int width) : width_(width), prior_(size_t(width) * 3, 0), current_(size_t(width) * 3) {}
 
-    bool started() const { return ok_; }
-    bool sink_failed() const { return sink_failed_; }
-
-    bool add(const uint8_t* data, size_t size, bool last) {
-        z_.next_in = const_cast<uint8_t*>(data);
-        z_.avail_in = uInt(size);
-        int flush = last ? Z_FINISH : Z_NO_FLUSH;
-        for (;;) {
-            int rc = deflate(&z_, flush);
-            if (rc == Z_STREAM_ERROR) return false;
-            if (z_.avail_out == 0 && !emit(idat_size)) return false;
-            if (rc == Z_STREAM_END) return emit(idat_size - z_.avail_out);
-            if (!last && z_.avail_in == 0 && z_.avail_out > 0) return true;
-        }
+    bool add(const uint8_t* rgba, zlib_encoder& z) {
+        bool repeats = prior_rgba_ && (rgba == prior_rgba_ || std::memcmp(rgba, prior_rgba_, size_t(width_) * 4) == 0);
+        prior_rgba_ = rgba;
+        if (repeats) return z.add_repeated_row();
+        rgba_to_rgb(rgba, width_, current_.data());
+        filter_row(current_.data(), prior_.data(), current_.size(), z.row_buffer());
+        prior_.swap(current_);
+        return z.add_row();
     }
 
 private:
-    bool emit(size_t size) {
-        if (size > 0 && !write_chunk(out_, "IDAT", chunk_.data(), size)) {
-            sink_failed_ = true;
-            return false;
-        }
-        z_.next_out = chunk_.data();
-        z_.avail_out = uInt(idat_size);
-        return true;
-    }
-
-    byte_sink& out_;
-    z_stream z_{};
-    std::vector<uint8_t> chunk_;
-    bool ok_ = false;
-    bool sink_failed_ = false;
+    int width_;
+    std::vector<uint8_t> prior_, current_;
+    const uint8_t* prior_rgba_ = nullptr;
 };
+
+bool write_image(const rgba_image& image, byte_sink& out) {
+    if (!write_header(image, out)) return false;
+    idat_chunks idat(out);
+    zlib_encoder z(size_t(image.width) * 3 + 1, idat);
+    row_stage rows(image.width);
+    for (int y = 0; y < image.height; ++y) {
+        if (!rows.add(image.row(y), z)) return false;
+    }
+    return z.finish() && idat.finish() && write_chunk(out, "IEND", nullptr, 0);
+}
 
 }  // namespace
 
 bool write_png(const rgba_image& image, byte_sink& out, std::string& error) {
-    row_encoder rows(image.width);
-    idat_stream idat(out);
-    if (!idat.started()) {
-        error = "cannot start the compressor";
+    if (image.width <= 0 || image.height <= 0) {
+        error = "an image needs a width and a height of at least one pixel";
         return false;
     }
-    if (!write_header(image, out)) return false;
-    for (int y = 0; y < image.height; ++y) {
-        const auto& filtered = rows.next(image.row(y));
-        if (!idat.add(filtered.data(), filtered.size(), y + 1 == image.height)) {
-            if (!idat.sink_failed()) error = "compression failed";
-            return false;
-        }
+    if (!write_image(image, out)) {
+        error = "the image data could not be written out";
+        return false;
     }
-    if (image.height == 0 && !idat.add(nullptr, 0, true)) return false;
-    return write_chunk(out, "IEND", nullptr, 0);
+    return true;
 }
 
 }  // namespace png
