@@ -28,6 +28,8 @@ constexpr int max_chain = 128, good_length = 8, max_lazy = 16, nice_length = 128
 // A match of 3 further back than this costs more than three literals.
 constexpr uint64_t too_far = 4096;
 constexpr int hash_bits = 15;
+// An empty hash head: every position is more than a window past it.
+constexpr uint64_t nowhere = uint64_t(0) - (window_size + 1);
 constexpr size_t block_tokens = 16384;
 constexpr size_t output_buffer = 16384;
 // Scans read whole 64-byte blocks, and hashing reads a byte past the row.
@@ -313,13 +315,11 @@ private:
     };
 
     uint8_t* at(uint64_t pos) { return window_.data() + (pos - base_); }
-    uint32_t relative(uint64_t pos) const { return uint32_t(pos - shift_); }
     void restore_repeated_rows();
     void encode_row();
     uint64_t encode_ink(uint64_t p, uint64_t segment_end);
     match find(uint64_t p, int chain, uint32_t longer_than);
     void hash_until(uint64_t end);
-    void rebase();
     void push(token t) {
         if (token_count_ == tokens_.size()) write_tokens(false);
         tokens_[token_count_++] = t;
@@ -331,9 +331,9 @@ private:
     std::vector<uint8_t> window_;  // stream bytes from base_ on
     uint64_t base_ = 0, pos_ = 0;  // pos_: where the next row starts
     uint64_t row_end_ = 0;         // the end of the row being encoded
-    std::vector<uint32_t> head_;   // per hash: the latest position hashed, relative to shift_
+    std::vector<uint64_t> head_;   // per hash: the latest position hashed
     std::vector<uint16_t> link_;   // per position mod 32 KiB: how far back the previous one of its hash is, 0 for none
-    uint64_t shift_ = uint64_t(0) - (window_size + 1), rebase_at_ = (uint64_t(1) << 31) - (window_size + 1), hashed_ = 0;
+    uint64_t hashed_ = 0;          // positions before this are hashed or skipped
     std::vector<token> tokens_;
     size_t token_count_ = 0;
     uint64_t repeats_ = 0;      // repeated rows added but not yet encoded, ending at pos_
@@ -347,7 +347,7 @@ private:
 zlib_encoder::impl::impl(size_t row_size, byte_sink& out)
     : row_size_(row_size),
       window_(window_size + std::max<uint64_t>(3 * window_size, row_size) + padding),
-      head_(size_t(1) << hash_bits),
+      head_(size_t(1) << hash_bits, nowhere),
       link_(window_size),
       tokens_(block_tokens),
       out_(out) {
@@ -494,21 +494,11 @@ zlib_encoder::impl::match zlib_encoder::impl::find(uint64_t p, int chain, uint32
 void zlib_encoder::impl::hash_until(uint64_t end) {
     end = std::min(end, row_end_ - (min_match - 1));
     for (; hashed_ < end; ++hashed_) {
-        if (hashed_ >= rebase_at_) rebase();
         uint32_t h = (load32(at(hashed_)) & 0xffffff) * 2654435761u >> (32 - hash_bits);
-        uint32_t here = relative(hashed_), back = here - head_[h];
+        uint64_t back = hashed_ - head_[h];
         link_[hashed_ & (window_size - 1)] = back <= window_size ? uint16_t(back) : 0;
-        head_[h] = here;
+        head_[h] = hashed_;
     }
-}
-
-// Moves the base of the relative positions so that they stay below 2^31 and the last
-// 32 KiB keep theirs above 32 Ki: older entries drop to 0, which is always out of reach.
-void zlib_encoder::impl::rebase() {
-    uint32_t delta = relative(rebase_at_) - uint32_t(2 * window_size + 1);
-    for (uint32_t& e : head_) e = e > delta ? e - delta : 0;
-    shift_ += delta;
-    rebase_at_ += delta;
 }
 
 // The run of repeated rows before pos_ as one block of its own, every row the same bits.

@@ -12,14 +12,14 @@
 //   refuses bytes nothing more is written and every call returns false.
 // - The encoder cannot fail on its own: running out of memory throws std::bad_alloc (at
 //   construction only; encoding allocates nothing).
-// - Memory: about 300 KiB for row lengths up to 96 KiB (window, hash tables, tokens and the
+// - Memory: about 530 KiB for row lengths up to 96 KiB (window, hash tables, tokens and the
 //   output buffer), and the row length more for longer rows. Nothing grows with the number
 //   of rows.
 //
 // How: zero runs of 32 bytes or more are found by a vector scan and sent as matches at
 // distance 1 without hashing; the bytes between them go through a lazy hash-chain matcher
 // with zlib level 6's limits (chains of 128, lazy matching below 16, good enough at 128). The
-// hash tables keep positions relative to a base moved every 2 GiB, so that the window slides
+// hash heads hold absolute positions and the chains distances, so that the window slides
 // without rewriting them. Tokens go out in blocks of 16K with their own Huffman codes; a run
 // of repeated rows becomes one block whose rows share one bit pattern.
 //

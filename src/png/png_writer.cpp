@@ -53,7 +53,7 @@ public:
         }
         return true;
     }
-    bool finish() { return used_ == 0 || emit(); }
+    bool finish() { return emit(); }
 
 private:
     bool emit() {
