@@ -2,8 +2,14 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "png/deflate.hpp"
 #include "png/row_filter.hpp"
@@ -68,30 +74,112 @@ private:
 };
 
 // Compiled for AVX2 too, where the loop vectorises into byte shuffles.
-__attribute__((target_clones("avx2", "default"))) void rgba_to_rgb(const uint8_t* __restrict rgba, int width,
+__attribute__((target_clones("avx2", "default"))) void rgba_to_rgb(const uint8_t* __restrict rgba, size_t pixels,
                                                                    uint8_t* __restrict rgb) {
-    for (int x = 0; x < width; ++x, rgba += 4, rgb += 3) rgb[0] = rgba[0], rgb[1] = rgba[1], rgb[2] = rgba[2];
+    for (size_t x = 0; x < pixels; ++x, rgba += 4, rgb += 3) rgb[0] = rgba[0], rgb[1] = rgba[1], rgb[2] = rgba[2];
 }
 
-// RGBA rows, top to bottom, into the encoder: a row equal to the one above is a repeated row
-// and costs nothing more; any other is filtered straight into the encoder's window.
+#if defined(__SSE2__)
+__m128i load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// Bit k set when pixel k of the 16 at p is white in R, G and B.
+uint32_t white_pixels(const uint8_t* p) {
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000)), white = _mm_set1_epi32(-1);
+    uint32_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        __m128i v = _mm_or_si128(load(p + 16 * k), alpha);
+        mask |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, white)))) << (4 * k);
+    }
+    return mask;
+}
+
+// Whether the 32 pixels at p are all white in R, G and B: one test for most of a row.
+bool all_white(const uint8_t* p) {
+    __m128i v = load(p);
+    for (int k = 1; k < 8; ++k) v = _mm_and_si128(v, load(p + 16 * k));
+    v = _mm_or_si128(v, _mm_set1_epi32(int(0xff000000)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi32(-1))) == 0xffff;
+}
+#endif
+
+// The RGB byte ranges of an RGBA row that hold every pixel not white, ascending. Gaps of
+// under 8 pixels are closed: filtering them costs less than another range.
+void find_ink(const uint8_t* rgba, size_t width, std::vector<byte_range>& ink) {
+    ink.clear();
+    auto add = [&](size_t from, size_t to) {
+        if (!ink.empty() && 3 * from < ink.back().end + 3 * 8) {
+            ink.back().end = 3 * to;
+        } else {
+            ink.push_back({3 * from, 3 * to});
+        }
+    };
+    size_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= width; x += 16) {
+        if (x % 32 == 0 && x + 32 <= width && all_white(rgba + 4 * x)) {
+            x += 16;
+            continue;
+        }
+        for (uint32_t dark = ~white_pixels(rgba + 4 * x) & 0xffff; dark != 0;) {
+            int first = std::countr_zero(dark), run = std::countr_one(dark >> first);
+            add(x + size_t(first), x + size_t(first + run));
+            dark &= ~0u << (first + run);
+        }
+    }
+#endif
+    for (; x < width; ++x) {
+        if ((rgba[4 * x] & rgba[4 * x + 1] & rgba[4 * x + 2]) != 255) add(x, x + 1);
+    }
+}
+
+// An RGB scanline, white outside its ink.
+struct scanline {
+    std::vector<uint8_t> rgb;
+    std::vector<byte_range> ink;
+};
+
+// RGBA rows, top to bottom, into the encoder. A row equal to the one above is a repeated
+// row and costs nothing more (one that is the same buffer not even a look); any other is
+// converted where it has ink, and filtered straight into the encoder's window.
 class row_stage {
 public:
-    explicit row_stage(int width) : width_(width), prior_(size_t(width) * 3, 0), current_(size_t(width) * 3) {}
+    explicit row_stage(int width)
+        : width_(size_t(width)),
+          prior_{std::vector<uint8_t>(width_ * 3, 0), {{0, width_ * 3}}},  // the zero row above the image
+          current_{std::vector<uint8_t>(width_ * 3, 255), {}} {}
 
     bool add(const uint8_t* rgba, zlib_encoder& z) {
-        bool repeats = prior_rgba_ && (rgba == prior_rgba_ || std::memcmp(rgba, prior_rgba_, size_t(width_) * 4) == 0);
+        if (rgba == prior_rgba_) return z.add_repeated_row();
+        find_ink(rgba, width_, found_);
+        bool repeats = prior_rgba_ && same_ink(rgba);
         prior_rgba_ = rgba;
         if (repeats) return z.add_repeated_row();
-        rgba_to_rgb(rgba, width_, current_.data());
-        filter_row(current_.data(), prior_.data(), current_.size(), z.row_buffer());
-        prior_.swap(current_);
+        for (byte_range r : current_.ink) std::memset(current_.rgb.data() + r.begin, 255, r.end - r.begin);
+        current_.ink.swap(found_);
+        for (byte_range r : current_.ink) rgba_to_rgb(rgba + r.begin / 3 * 4, (r.end - r.begin) / 3, current_.rgb.data() + r.begin);
+        both_.resize(current_.ink.size() + prior_.ink.size());
+        std::merge(current_.ink.begin(), current_.ink.end(), prior_.ink.begin(), prior_.ink.end(), both_.begin(),
+                   [](byte_range a, byte_range b) { return a.begin < b.begin; });
+        filter_row(current_.rgb.data(), prior_.rgb.data(), width_ * 3, both_, z.row_buffer());
+        std::swap(prior_, current_);
         return z.add_row();
     }
 
 private:
-    int width_;
-    std::vector<uint8_t> prior_, current_;
+    // Whether the row just found has the ink of the row above, byte for byte.
+    bool same_ink(const uint8_t* rgba) const {
+        if (found_.size() != prior_.ink.size()) return false;
+        for (size_t i = 0; i < found_.size(); ++i) {
+            byte_range r = found_[i];
+            if (r.begin != prior_.ink[i].begin || r.end != prior_.ink[i].end) return false;
+            if (std::memcmp(rgba + r.begin / 3 * 4, prior_rgba_ + r.begin / 3 * 4, (r.end - r.begin) / 3 * 4) != 0) return false;
+        }
+        return true;
+    }
+
+    size_t width_;
+    scanline prior_, current_;
+    std::vector<byte_range> found_, both_;
     const uint8_t* prior_rgba_ = nullptr;
 };
 
@@ -100,8 +188,11 @@ bool write_image(const rgba_image& image, byte_sink& out) {
     idat_chunks idat(out);
     zlib_encoder z(size_t(image.width) * 3 + 1, idat);
     row_stage rows(image.width);
+    const uint8_t* row = image.row(0);
     for (int y = 0; y < image.height; ++y) {
-        if (!rows.add(image.row(y), z)) return false;
+        const uint8_t* next = y + 1 < image.height ? image.row(y + 1) : nullptr;
+        if (!rows.add(row, z)) return false;
+        row = next;
     }
     return z.finish() && idat.finish() && write_chunk(out, "IEND", nullptr, 0);
 }
