@@ -177,6 +177,17 @@ INSTANTIATE_TEST_SUITE_P(
         structure{"rows_of_one_byte", [] { return sheet_like(1, {-3, 2, -1, 1}); }},
         structure{"rows_of_two_bytes", [] { return sheet_like(2, {2, -3, 1, -1}); }},
         structure{"rows_longer_than_the_window", [] { return sheet_like(100001, {3, -2, 4, -1, 2}); }},
+        structure{"zero_runs_longer_than_one_series_counts", [] {
+                      // 65,535 matches of 258 in one token at most: 16.9 MB.
+                      const size_t size = 17000000;
+                      rows r{size, {}};
+                      bytes row(size, 0);
+                      row[0] = 1, row[size / 2] = 7, row[size - 1] = 9;
+                      r.add(row);
+                      r.add_repeats(1);
+                      r.add(bytes(size, 0));
+                      return r;
+                  }},
         structure{"all_zero_rows_added_as_rows", [] {
                       rows r{1000, {}};
                       for (int i = 0; i < 50; ++i) r.add(bytes(1000, 0));

@@ -25,6 +25,9 @@ constexpr size_t zero_run_min = 32;
 // zlib level 6: the chain walked for a match, a quarter of it once a match of good_length is
 // in hand, no lazy search after a match of max_lazy, and no more search after nice_length.
 constexpr int max_chain = 128, good_length = 8, max_lazy = 16, nice_length = 128;
+// Three zeros begin half the searches' candidates on a sheet, in the short gaps between ink;
+// a far match for them is hardly longer than a near one and costs more to code.
+constexpr int zeros_chain = 4;
 // A match of 3 further back than this costs more than three literals.
 constexpr uint64_t too_far = 4096;
 constexpr int hash_bits = 15;
@@ -92,9 +95,12 @@ private:
 };
 
 struct token {
-    uint16_t length;    // the literal byte when distance is 0
-    uint16_t distance;  // 1 to 32768
+    uint16_t length;    // the literal byte when distance is 0, the count in a zero series
+    uint16_t distance;  // 1 to 32768, or zero_series
 };
+
+// A token for `length` matches of 258 at distance 1 in a row: most of a sheet's tokens.
+constexpr uint16_t zero_series = 0xffff;
 
 struct symbol {
     uint16_t index;
@@ -127,6 +133,9 @@ struct histogram {
     void count(token t) {
         if (t.distance == 0) {
             ++litlen[t.length];
+        } else if (t.distance == zero_series) {
+            litlen[285] += t.length;
+            dist[0] += t.length;
         } else {
             ++litlen[length_symbol(t.length).index];
             ++dist[distance_symbol(t.distance).index];
@@ -143,9 +152,19 @@ struct block_code {
     template <class Bits>
     void write(Bits& out, token t) const {
         if (t.distance == 0) return out.put(litlen[t.length], litlen_length[t.length]);
+        if (t.distance == zero_series) return write_zero_series(out, t.length);
         symbol l = length_symbol(t.length), d = distance_symbol(t.distance);
         out.put(litlen[l.index] | uint32_t(l.extra) << litlen_length[l.index], litlen_length[l.index] + l.extra_bits);
         out.put(dist[d.index] | uint32_t(d.extra) << dist_length[d.index], dist_length[d.index] + d.extra_bits);
+    }
+    // As many matches as fit go out in one piece.
+    template <class Bits>
+    void write_zero_series(Bits& out, int count) const {
+        int bits = litlen_length[285] + dist_length[0], per_put = 32 / bits;
+        uint32_t one = litlen[285] | uint32_t(dist[0]) << litlen_length[285], many = 0;
+        for (int i = 0; i < per_put; ++i) many |= one << (i * bits);
+        for (; count >= per_put; count -= per_put) out.put(many, per_put * bits);
+        for (; count > 0; --count) out.put(one, bits);
     }
     template <class Bits>
     void write_end(Bits& out) const {
@@ -219,6 +238,12 @@ void write_dynamic_header(Bits& out, const histogram& h, block_code& c) {
 template <class Emit>
 void zero_tokens(uint64_t n, bool after_zero, Emit&& emit) {
     if (n > 0 && !after_zero) emit(token{0, 0}), --n;
+    // Matches of 258 while at least 3 bytes would be left, as zero series.
+    for (uint64_t series = n >= max_match + min_match ? (n - min_match) / max_match : 0; series > 0;) {
+        uint16_t count = uint16_t(std::min<uint64_t>(series, 0xffff));
+        emit(token{count, zero_series});
+        series -= count, n -= uint64_t(count) * max_match;
+    }
     while (n >= min_match) {
         uint64_t len = n <= max_match ? n : n - max_match >= min_match ? max_match : n - min_match;
         emit(token{uint16_t(len), 1});
@@ -471,6 +496,7 @@ zlib_encoder::impl::match zlib_encoder::impl::find(uint64_t p, int chain, uint32
     uint32_t limit = uint32_t(std::min<uint64_t>(max_match, row_end_ - p)), best = longer_than;
     if (best >= limit) return {};
     const uint8_t* here = at(p);
+    if (here[0] == 0 && here[1] == 0 && here[2] == 0) chain = std::min(chain, zeros_chain);
     match found;
     for (uint64_t candidate = p; chain > 0; --chain) {
         uint16_t back = link_[candidate & (window_size - 1)];
