@@ -133,6 +133,17 @@ timed own_deflate(const captured& c, size_t row_len) {
     return {seconds_since(t), sink.size};
 }
 
+// Only the copying that own_deflate does, into a row-sized buffer.
+double copy_seconds(const captured& c, size_t row_len) {
+    std::vector<uint8_t> window(row_len);
+    auto t = clock_type::now();
+    for (size_t y = 0; y < c.repeated.size(); ++y) {
+        if (!c.repeated[y]) std::memcpy(window.data(), &c.rows[y * row_len], row_len);
+        asm volatile("" : : "r"(window.data()) : "memory");  // keeps the copies
+    }
+    return seconds_since(t);
+}
+
 size_t heap_in_use() {
     struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
@@ -264,28 +275,32 @@ int main(int argc, char** argv) {
         rows.push_back(capture(file, row_len));
     }
     // Alternating runs: zlib level 6 alone (F), the program's encoder, and the whole writer.
-    std::vector<std::vector<double>> f(5), own(5), write(5);
-    std::vector<double> own_over_f;
+    std::vector<std::vector<double>> f(5), own(5), copy(5), write(5);
+    std::vector<double> own_over_f, uncopied_over_f;
     std::vector<timed> zlib_size(5), own_size(5);
     for (int run = 0; run < runs; ++run) {
-        double f_sum = 0, own_sum = 0;
+        double f_sum = 0, own_sum = 0, copy_sum = 0;
         for (int layer = 0; layer < 5; ++layer) {
             zlib_size[layer] = zlib_deflate(rows[layer].rows, row_len);
             own_size[layer] = own_deflate(rows[layer], row_len);
             f[layer].push_back(zlib_size[layer].seconds);
             own[layer].push_back(own_size[layer].seconds);
+            copy[layer].push_back(copy_seconds(rows[layer], row_len));
             write[layer].push_back(write_sheet(sheets[layer].dc.pixels()).seconds);
-            f_sum += f[layer].back(), own_sum += own[layer].back();
+            f_sum += f[layer].back(), own_sum += own[layer].back(), copy_sum += copy[layer].back();
         }
         own_over_f.push_back(own_sum / f_sum);
+        uncopied_over_f.push_back((own_sum - copy_sum) / f_sum);
     }
-    std::printf("\nmedians of %d alternating runs; filters are the writer's time less the compression's\n", runs);
-    std::printf("%-6s %8s %8s %8s %8s %10s %10s %10s %7s\n", "sheet", "write", "filters", "deflate", "F", "deflate/F",
-                "bytes", "zlib-6", "size");
+    std::printf("\nmedians of %d alternating runs. write: the PNG writer on the page; deflate: the encoder on the\n"
+                "captured rows, copying them in (copy: that copying alone, which the program's filter does\n"
+                "as it writes); filters: write less deflate without the copying\n", runs);
+    std::printf("%-6s %8s %8s %8s %8s %8s %10s %10s %10s %7s\n", "sheet", "write", "filters", "deflate", "copy", "F",
+                "deflate/F", "bytes", "zlib-6", "size");
     for (int layer = 0; layer < 5; ++layer) {
-        double w = median(write[layer]), o = median(own[layer]), z = median(f[layer]);
-        std::printf("%-6d %8.4f %8.4f %8.4f %8.4f %10.4f %10zu %10zu %7.4f\n", layer, w, w - o, o, z, o / z,
-                    own_size[layer].size, zlib_size[layer].size, double(own_size[layer].size) / double(zlib_size[layer].size));
+        double w = median(write[layer]), o = median(own[layer]), c = median(copy[layer]), z = median(f[layer]);
+        std::printf("%-6d %8.4f %8.4f %8.4f %8.4f %8.4f %10.4f %10zu %10zu %7.4f\n", layer, w, w - (o - c), o, c, z, o / z, own_size[layer].size, zlib_size[layer].size,
+                    double(own_size[layer].size) / double(zlib_size[layer].size));
         if (own_size[layer].size != rows[layer].stream_size) {
             std::fprintf(stderr, "sheet-bench: the encoder made %zu bytes here, %zu in the file\n", own_size[layer].size,
                          rows[layer].stream_size);
@@ -293,6 +308,7 @@ int main(int argc, char** argv) {
         }
     }
     print_spread("compression of the five sheets / F", own_over_f);
+    print_spread("the same without the copying / F", uncopied_over_f);
     std::printf("encoder memory while encoding a sheet: %.1f KiB\n", encoder_memory(rows[0], row_len) / 1024.0);
     if (argc < 2) return 0;
     std::vector<double> floor, whole, ratio;

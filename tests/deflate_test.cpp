@@ -365,6 +365,11 @@ TEST(zlib_encoder, stops_writing_once_the_sink_fails) {
     }
 }
 
+TEST(zlib_encoder, refuses_rows_without_a_filter_type_byte) {
+    memory_sink sink;
+    EXPECT_THROW(png::zlib_encoder(0, sink), std::invalid_argument);
+}
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define UNDER_ASAN 1

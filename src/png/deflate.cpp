@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "png/huffman.hpp"
@@ -25,8 +26,8 @@ constexpr size_t zero_run_min = 32;
 // zlib level 6: the chain walked for a match, a quarter of it once a match of good_length is
 // in hand, no lazy search after a match of max_lazy, and no more search after nice_length.
 constexpr int max_chain = 128, good_length = 8, max_lazy = 16, nice_length = 128;
-// Three zeros begin half the searches' candidates on a sheet, in the short gaps between ink;
-// a far match for them is hardly longer than a near one and costs more to code.
+// Half the candidates a sheet's searches walk begin with three zeros, in the short gaps
+// between ink; a far match there is hardly longer than a near one and costs more to code.
 constexpr int zeros_chain = 4;
 // A match of 3 further back than this costs more than three literals.
 constexpr uint64_t too_far = 4096;
@@ -99,7 +100,7 @@ struct token {
     uint16_t distance;  // 1 to 32768, or zero_series
 };
 
-// A token for `length` matches of 258 at distance 1 in a row: most of a sheet's tokens.
+// A token for `length` matches of 258 at distance 1 in a row: half of a sheet's matches.
 constexpr uint16_t zero_series = 0xffff;
 
 struct symbol {
@@ -178,23 +179,28 @@ struct length_run {
     uint8_t symbol, extra;
 };
 
-std::vector<length_run> run_length_code(const uint8_t* lengths, size_t n) {
-    std::vector<length_run> out;
+// At most one entry per length.
+using length_runs = std::array<length_run, litlen_symbols + dist_symbols>;
+
+// Returns the number of entries written.
+size_t run_length_code(const uint8_t* lengths, size_t n, length_runs& out) {
+    size_t count = 0;
+    auto add = [&](uint8_t symbol, size_t extra) { out[count++] = {symbol, uint8_t(extra)}; };
     for (size_t i = 0; i < n;) {
         uint8_t v = lengths[i];
         size_t run = 1;
         while (i + run < n && lengths[i + run] == v) ++run;
         i += run;
         if (v == 0) {
-            for (; run >= 11; run -= std::min<size_t>(run, 138)) out.push_back({18, uint8_t(std::min<size_t>(run, 138) - 11)});
-            if (run >= 3) out.push_back({17, uint8_t(run - 3)}), run = 0;
+            for (; run >= 11; run -= std::min<size_t>(run, 138)) add(18, std::min<size_t>(run, 138) - 11);
+            if (run >= 3) add(17, run - 3), run = 0;
         } else {
-            out.push_back({v, 0}), --run;
-            for (; run >= 3; run -= std::min<size_t>(run, 6)) out.push_back({16, uint8_t(std::min<size_t>(run, 6) - 3)});
+            add(v, 0), --run;
+            for (; run >= 3; run -= std::min<size_t>(run, 6)) add(16, std::min<size_t>(run, 6) - 3);
         }
-        for (; run > 0; --run) out.push_back({v, 0});
+        for (; run > 0; --run) add(v, 0);
     }
-    return out;
+    return count;
 }
 
 // Builds the block's codes from its histogram (which counts the end of block) and writes
@@ -211,9 +217,10 @@ void write_dynamic_header(Bits& out, const histogram& h, block_code& c) {
     std::array<uint8_t, litlen_symbols + dist_symbols> all;
     std::copy_n(c.litlen_length.begin(), hlit, all.begin());
     std::copy_n(c.dist_length.begin(), hdist, all.begin() + hlit);
-    std::vector<length_run> runs = run_length_code(all.data(), size_t(hlit + hdist));
+    length_runs runs;
+    size_t run_count = run_length_code(all.data(), size_t(hlit + hdist), runs);
     std::array<uint32_t, 19> freq{};
-    for (length_run r : runs) ++freq[r.symbol];
+    for (size_t i = 0; i < run_count; ++i) ++freq[runs[i].symbol];
     std::array<uint8_t, 19> length;
     std::array<uint16_t, 19> code;
     huffman::code_lengths(freq, 7, length);
@@ -227,7 +234,8 @@ void write_dynamic_header(Bits& out, const histogram& h, block_code& c) {
     out.put(uint32_t(hclen - 4), 4);
     for (int i = 0; i < hclen; ++i) out.put(length[order[i]], 3);
     static constexpr int extra_bits[3] = {2, 3, 7};
-    for (length_run r : runs) {
+    for (size_t i = 0; i < run_count; ++i) {
+        length_run r = runs[i];
         out.put(code[r.symbol], length[r.symbol]);
         if (r.symbol >= 16) out.put(r.extra, extra_bits[r.symbol - 16]);
     }
@@ -376,6 +384,7 @@ zlib_encoder::impl::impl(size_t row_size, byte_sink& out)
       link_(window_size),
       tokens_(block_tokens),
       out_(out) {
+    if (row_size == 0) throw std::invalid_argument("zlib_encoder: rows need at least their filter type byte");
     out_.put(0x78, 8);  // deflate with a 32 KiB window
     out_.put(0x9c, 8);  // the default level; the check bits make 0x789c a multiple of 31
     // A repeated row's one code: the row's own tokens and an end of block.
@@ -518,7 +527,7 @@ zlib_encoder::impl::match zlib_encoder::impl::find(uint64_t p, int chain, uint32
 // Enters the positions from hashed_ to end into the hash chains, but none whose three bytes
 // would run past the row.
 void zlib_encoder::impl::hash_until(uint64_t end) {
-    end = std::min(end, row_end_ - (min_match - 1));
+    end = std::min(end, row_end_ - std::min<uint64_t>(row_end_, min_match - 1));
     for (; hashed_ < end; ++hashed_) {
         uint32_t h = (load32(at(hashed_)) & 0xffffff) * 2654435761u >> (32 - hash_bits);
         uint64_t back = hashed_ - head_[h];

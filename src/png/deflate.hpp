@@ -18,14 +18,16 @@
 //
 // How: zero runs of 32 bytes or more are found by a vector scan and sent as matches at
 // distance 1 without hashing; the bytes between them go through a lazy hash-chain matcher
-// with zlib level 6's limits (chains of 128, lazy matching below 16, good enough at 128). The
-// hash heads hold absolute positions and the chains distances, so that the window slides
-// without rewriting them. Tokens go out in blocks of 16K with their own Huffman codes; a run
-// of repeated rows becomes one block whose rows share one bit pattern.
+// with zlib level 6's limits (chains of 128, lazy matching below 16, good enough at 128), but
+// only 4 candidates for a search that starts on three zeros. The hash heads hold absolute
+// positions and the chains distances, so that the window slides without rewriting them.
+// Tokens go out in blocks of 16K with their own Huffman codes; a run of repeated rows
+// becomes one block whose rows share one bit pattern. The checksum of a zero run is
+// computed in closed form.
 //
 // LIMITATIONS
-// - No stored or fixed-code blocks: incompressible data grows by about 1%, and a tiny stream
-//   pays for a code table of some 60 bytes.
+// - No stored or fixed-code blocks: incompressible data grows by about 0.3% (zlib: 0.04%),
+//   and a tiny stream pays some 10 bytes more than zlib's for its code tables.
 // - Matches never run past the end of the row being encoded, and the last two bytes of a row
 //   are never hashed; bytes inside zero runs are never hashed either, so a match that starts
 //   in one is only ever found at distance 1.
@@ -43,7 +45,8 @@ namespace png {
 
 class zlib_encoder {
 public:
-    // row_size: the bytes in every row, the filter type byte included (at least 1).
+    // row_size: the bytes in every row, the filter type byte included; 0 throws
+    // std::invalid_argument.
     zlib_encoder(size_t row_size, byte_sink& out);
     ~zlib_encoder();
     zlib_encoder(const zlib_encoder&) = delete;
