@@ -29,6 +29,9 @@ constexpr int max_chain = 128, good_length = 8, max_lazy = 16, nice_length = 128
 // Half the candidates a sheet's searches walk begin with three zeros, in the short gaps
 // between ink; a far match there is hardly longer than a near one and costs more to code.
 constexpr int zeros_chain = 4;
+// Of a match longer than long_match only the first and last match_ends positions are hashed:
+// a later match seldom starts inside one, and hashing the rest took a quarter of the time.
+constexpr uint32_t long_match = 64, match_ends = 4;
 // A match of 3 further back than this costs more than three literals.
 constexpr uint64_t too_far = 4096;
 constexpr int hash_bits = 15;
@@ -490,6 +493,10 @@ uint64_t zlib_encoder::impl::encode_ink(uint64_t p, uint64_t segment_end) {
                 }
             }
             push({uint16_t(current.length), uint16_t(current.distance)});
+            if (current.length > long_match) {
+                hash_until(std::min(p + match_ends, segment_end));
+                hashed_ = std::max(hashed_, std::min(p + current.length - match_ends, segment_end));
+            }
             hash_until(std::min(p + current.length, segment_end));
             p += current.length;
         }
