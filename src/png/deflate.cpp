@@ -279,18 +279,28 @@ inline uint64_t zero_mask(const uint8_t* p) {
     }
     return m;
 }
+
+// Whether the 64 bytes at p are all zero, with fewer instructions than zero_mask.
+inline bool all_zero(const uint8_t* p) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    for (int k = 1; k < 4; ++k) v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xffff;
+}
 #else
 inline uint64_t zero_mask(const uint8_t* p) {
     uint64_t m = 0;
     for (int k = 0; k < 64; ++k) m |= uint64_t(p[k] == 0) << k;
     return m;
 }
+
+inline bool all_zero(const uint8_t* p) { return zero_mask(p) == ~uint64_t(0); }
 #endif
 
 // The first i in [from, n) where row[i] is zero (or, with zero false, is not), else n.
 // Reads up to 63 bytes past row[n - 1].
 size_t next(const uint8_t* row, size_t from, size_t n, bool zero) {
     for (size_t i = from; i < n; i += 64) {
+        if (!zero && n - i >= 64 && all_zero(row + i)) continue;  // most of a sheet's rows
         uint64_t m = zero ? zero_mask(row + i) : ~zero_mask(row + i);
         if (n - i < 64) m &= (uint64_t(1) << (n - i)) - 1;
         if (m != 0) return i + size_t(std::countr_zero(m));
