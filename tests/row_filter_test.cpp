@@ -77,9 +77,10 @@ TEST(row_filter, agrees_with_the_plain_definition_on_random_rows) {
     }
 }
 
-// White rows with ink in random ranges, some overlapping, some touching the row's ends, and
-// the filter told only where the ink is: it must give what reading everything gives.
-TEST(row_filter, reads_only_the_inked_ranges_and_agrees_with_the_plain_definition) {
+// White rows with ink in random ranges, some overlapping, some touching the row's ends, some
+// one value in both rows as inside a stroke, and the filter told only where the ink is: it
+// must give what reading everything gives.
+TEST(row_filter, told_where_the_ink_is_agrees_with_the_plain_definition) {
     std::mt19937 rng(8);
     for (int trial = 0; trial < 3000; ++trial) {
         size_t len = 3 * (1 + rng() % 100);
@@ -87,8 +88,13 @@ TEST(row_filter, reads_only_the_inked_ranges_and_agrees_with_the_plain_definitio
         std::vector<png::byte_range> inked;
         for (int k = int(rng() % 5); k > 0; --k) {
             size_t begin = rng() % len, end = std::min(len, begin + 1 + rng() % 40);
-            bytes& row = rows[rng() % 2];
-            for (size_t i = begin; i < end; ++i) row[i] = rng() % 3 ? uint8_t(rng()) : 255;
+            if (rng() % 3 == 0) {
+                uint8_t v = rng() % 2 ? 0 : uint8_t(rng());
+                for (size_t i = begin; i < end; ++i) rows[0][i] = rows[1][i] = v;
+            } else {
+                bytes& row = rows[rng() % 2];
+                for (size_t i = begin; i < end; ++i) row[i] = rng() % 3 ? uint8_t(rng()) : 255;
+            }
             inked.push_back({begin, end});
         }
         std::sort(inked.begin(), inked.end(), [](auto a, auto b) { return a.begin < b.begin; });

@@ -92,11 +92,11 @@ inline __m128i magnitudes16(__m128i v) {
     return _mm_sad_epu8(m, _mm_setzero_si128());
 }
 
-// Whether x and its neighbours are all 255, as on blank paper: there None gives 255
-// (magnitude 1) and the other four filters give 0.
-inline bool blank(const lanes& v) {
-    __m128i all = _mm_and_si128(_mm_and_si128(v.x, v.a), _mm_and_si128(v.b, v.c));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) == 0xffff;
+// Whether every x equals its three neighbours, as on blank paper and inside strokes: there
+// None gives x and the other four filters give 0.
+inline bool uniform(const lanes& v) {
+    __m128i same = _mm_and_si128(_mm_cmpeq_epi8(v.x, v.a), _mm_and_si128(_mm_cmpeq_epi8(v.x, v.b), _mm_cmpeq_epi8(v.x, v.c)));
+    return _mm_movemask_epi8(same) == 0xffff;
 }
 
 constexpr size_t simd_width = 16;
@@ -118,8 +118,8 @@ __attribute__((target_clones("avx2", "default"))) void costs(const uint8_t* row,
     __m128i sums[5] = {};
     for (; i + simd_width <= end; i += simd_width) {
         lanes v = load(row, prior, i);
-        if (blank(v)) {
-            sums[2] = _mm_add_epi64(sums[2], _mm_set_epi64x(0, 16));
+        if (uniform(v)) {
+            sums[2] = _mm_add_epi64(sums[2], magnitudes16(v.x));
             continue;
         }
         sums[0] = _mm_add_epi64(sums[0], magnitudes16(filtered16(filter::up, v)));
@@ -149,7 +149,7 @@ __attribute__((target_clones("avx2", "default"))) void apply_filter(filter f, co
 #if defined(__SSE2__)
     for (; i + simd_width <= end; i += simd_width) {
         lanes v = load(row, prior, i);
-        __m128i result = blank(v) ? (f == filter::none ? v.x : _mm_setzero_si128()) : filtered16(f, v);
+        __m128i result = uniform(v) ? (f == filter::none ? v.x : _mm_setzero_si128()) : filtered16(f, v);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
     }
 #endif
@@ -157,6 +157,14 @@ __attribute__((target_clones("avx2", "default"))) void apply_filter(filter f, co
         auto [x, a, b, c] = at(row, prior, i);
         out[i] = filtered(f, x, a, b, c);
     }
+}
+
+// Moves a range's end on to where the vector loops would end it, within the row: byte by
+// byte, the five filters cost more than the bytes of a whole vector.
+size_t vector_end(size_t begin, size_t end, size_t len) {
+    size_t from = std::max(begin, bpp);
+    if (simd_width == 0 || end <= from) return end;
+    return std::min(len, from + (end - from + simd_width - 1) / simd_width * simd_width);
 }
 
 // Calls f(begin, end) for each range whose filtered bytes are not known in advance: the first
@@ -167,10 +175,10 @@ void for_each_read_range(std::span<const byte_range> inked, size_t len, F&& f) {
     for (byte_range r : inked) {
         byte_range read{r.begin, std::min(len, r.end + bpp)};
         if (read.begin <= pending.end) {
-            pending.end = std::max(pending.end, read.end);
+            pending.end = vector_end(pending.begin, std::max(pending.end, read.end), len);
         } else {
             f(pending.begin, pending.end);
-            pending = read;
+            pending = {read.begin, vector_end(read.begin, read.end, len)};
         }
     }
     f(pending.begin, pending.end);
