@@ -93,7 +93,8 @@ uint32_t white_pixels(const uint8_t* p) {
     return mask;
 }
 
-// Whether the 32 pixels at p are all white in R, G and B: one test for most of a row.
+// Whether the 32 pixels at p are all white in R, G and B: one test for most of a row, and
+// cheaper than white_pixels.
 bool all_white(const uint8_t* p) {
     __m128i v = load(p);
     for (int k = 1; k < 8; ++k) v = _mm_and_si128(v, load(p + 16 * k));
@@ -115,15 +116,13 @@ void find_ink(const uint8_t* rgba, size_t width, std::vector<byte_range>& ink) {
     };
     size_t x = 0;
 #if defined(__SSE2__)
-    for (; x + 16 <= width; x += 16) {
-        if (x % 32 == 0 && x + 32 <= width && all_white(rgba + 4 * x)) {
-            x += 16;
-            continue;
-        }
-        for (uint32_t dark = ~white_pixels(rgba + 4 * x) & 0xffff; dark != 0;) {
+    for (; x + 32 <= width; x += 32) {
+        if (all_white(rgba + 4 * x)) continue;
+        uint64_t dark = ~(white_pixels(rgba + 4 * x) | white_pixels(rgba + 4 * x + 64) << 16) & 0xffffffffu;
+        while (dark != 0) {
             int first = std::countr_zero(dark), run = std::countr_one(dark >> first);
             add(x + size_t(first), x + size_t(first + run));
-            dark &= ~0u << (first + run);
+            dark &= ~uint64_t(0) << (first + run);
         }
     }
 #endif
@@ -188,11 +187,8 @@ bool write_image(const rgba_image& image, byte_sink& out) {
     idat_chunks idat(out);
     zlib_encoder z(size_t(image.width) * 3 + 1, idat);
     row_stage rows(image.width);
-    const uint8_t* row = image.row(0);
     for (int y = 0; y < image.height; ++y) {
-        const uint8_t* next = y + 1 < image.height ? image.row(y + 1) : nullptr;
-        if (!rows.add(row, z)) return false;
-        row = next;
+        if (!rows.add(image.row(y), z)) return false;
     }
     return z.finish() && idat.finish() && write_chunk(out, "IEND", nullptr, 0);
 }
