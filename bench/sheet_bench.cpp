@@ -299,8 +299,9 @@ int main(int argc, char** argv) {
                 "deflate/F", "bytes", "zlib-6", "size");
     for (int layer = 0; layer < 5; ++layer) {
         double w = median(write[layer]), o = median(own[layer]), c = median(copy[layer]), z = median(f[layer]);
-        std::printf("%-6d %8.4f %8.4f %8.4f %8.4f %8.4f %10.4f %10zu %10zu %7.4f\n", layer, w, w - (o - c), o, c, z, o / z, own_size[layer].size, zlib_size[layer].size,
-                    double(own_size[layer].size) / double(zlib_size[layer].size));
+        size_t own_bytes = own_size[layer].size, zlib_bytes = zlib_size[layer].size;
+        std::printf("%-6d %8.4f %8.4f %8.4f %8.4f %8.4f %10.4f %10zu %10zu %7.4f\n", layer, w, w - (o - c), o, c, z, o / z,
+                    own_bytes, zlib_bytes, double(own_bytes) / double(zlib_bytes));
         if (own_size[layer].size != rows[layer].stream_size) {
             std::fprintf(stderr, "sheet-bench: the encoder made %zu bytes here, %zu in the file\n", own_size[layer].size,
                          rows[layer].stream_size);
@@ -311,15 +312,15 @@ int main(int argc, char** argv) {
     print_spread("the same without the copying / F", uncopied_over_f);
     std::printf("encoder memory while encoding a sheet: %.1f KiB\n", encoder_memory(rows[0], row_len) / 1024.0);
     if (argc < 2) return 0;
-    std::vector<double> floor, whole, ratio;
+    std::vector<double> zlib_alone, whole, ratio;
     for (int i = 0; i < runs; ++i) {
         double fs = 0;
         for (const auto& r : rows) fs += zlib_deflate(r.rows, row_len).seconds;
-        floor.push_back(fs);
+        zlib_alone.push_back(fs);
         whole.push_back(run_executable(argv[1]));
         ratio.push_back(whole.back() / fs);
     }
-    std::printf("floor F (zlib alone, 5 sheets): median %.3f s over %d runs\n", median(floor), runs);
+    std::printf("F (zlib level 6 alone, 5 sheets): median %.3f s over %d runs\n", median(zlib_alone), runs);
     std::printf("whole run: median %.3f s\n", median(whole));
     print_spread("whole run / F", ratio);
     std::printf("peak resident memory of the run: %.1f MiB (page raster %.1f MiB)\n", peak_rss_kib / 1024.0,
