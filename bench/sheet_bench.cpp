@@ -1,14 +1,16 @@
-// Times each stage of making the five sheets, and compares the whole run of the real
-// executable with the floor that no implementation can go below: zlib alone compressing
-// the sheets' filtered rows at level 6.
+// Times each stage of making the five sheets against one yardstick, F: zlib level 6 alone
+// compressing the same filtered rows (captured by inflating the written sheets). Per sheet:
+// drawing, the PNG writer, the program's own compression and its size against zlib's; then
+// the whole run of the real executable.
 //
 //   sheet-bench [PATH-TO-stencil-sheets [RUNS]]
 //
-// Run it from the directory holding assets/. Figures are printed as ratios to that floor,
-// so that they can be compared across machines and loads.
+// Run it from the directory holding assets/. The runs alternate between the contenders and
+// the figures are printed as ratios, so that they can be compared across machines and loads.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -16,40 +18,78 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "backends/raster_sheet.hpp"
-#include "file/sheet_file.hpp"
+#include "png/deflate.hpp"
 #include "png/png_writer.hpp"
 
 namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-constexpr const char* font_path = "assets/iosevka-heavy.ttf";
-
 double seconds_since(clock_type::time_point t) { return std::chrono::duration<double>(clock_type::now() - t).count(); }
 
+constexpr const char* font_path = "assets/iosevka-heavy.ttf";
+
 struct stages {
-    double clear = 0, font = 0, draw = 0, strokes = 0, filter = 0, deflate = 0, write = 0;
+    double clear = 0, font = 0, draw = 0;
 };
 
-
-// The filtered rows of a page, as the PNG writer hands them to zlib.
-std::vector<uint8_t> filtered_rows(const raster::page& pg) {
-    std::vector<uint8_t> out;
-    out.reserve((size_t(pg.width()) * 3 + 1) * size_t(pg.height()));
-    png::row_encoder encoder(pg.width());
-    for (int y = 0; y < pg.height(); ++y) {
-        const auto& row = encoder.next(pg.row(y));
-        out.insert(out.end(), row.begin(), row.end());
+struct vector_sink final : png::byte_sink {
+    std::vector<uint8_t> bytes;
+    bool write(const uint8_t* data, size_t size) override {
+        bytes.insert(bytes.end(), data, data + size);
+        return true;
     }
-    return out;
+};
+
+struct counting_sink final : png::byte_sink {
+    size_t size = 0;
+    bool write(const uint8_t*, size_t n) override {
+        size += n;
+        return true;
+    }
+};
+
+uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// A written sheet's filtered rows, as the encoder was given them, from its IDAT chunks.
+struct captured {
+    size_t stream_size = 0;
+    std::vector<uint8_t> rows;
+    std::vector<bool> repeated;  // Up and all zeros: the rows the writer adds as repeated
+};
+
+captured capture(const std::vector<uint8_t>& file, size_t row_len) {
+    std::vector<uint8_t> stream;
+    for (size_t at = 8; at + 12 <= file.size(); at += 12 + u32(&file[at])) {
+        if (std::equal(&file[at + 4], &file[at + 8], "IDAT")) stream.insert(stream.end(), &file[at + 8], &file[at + 8] + u32(&file[at]));
+    }
+    captured c;
+    c.stream_size = stream.size();
+    c.rows.resize(row_len * 8910);
+    uLongf size = uLongf(c.rows.size());
+    if (uncompress(c.rows.data(), &size, stream.data(), uLong(stream.size())) != Z_OK || size != c.rows.size()) {
+        std::fprintf(stderr, "sheet-bench: the written sheet does not inflate to its rows\n");
+        std::exit(1);
+    }
+    for (size_t at = 0; at < c.rows.size(); at += row_len) {
+        const uint8_t* row = &c.rows[at];
+        c.repeated.push_back(row[0] == 2 && std::all_of(row + 1, row + row_len, [](uint8_t b) { return b == 0; }));
+    }
+    return c;
 }
 
+struct timed {
+    double seconds;
+    size_t size;
+};
+
 // zlib alone on captured rows, fed a row at a time into a 32 KiB output buffer.
-double deflate_seconds(const std::vector<uint8_t>& rows, size_t row_len) {
+timed zlib_deflate(const std::vector<uint8_t>& rows, size_t row_len) {
     z_stream z{};
     deflateInit2(&z, 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
     std::vector<uint8_t> out(32768);
@@ -66,11 +106,66 @@ double deflate_seconds(const std::vector<uint8_t>& rows, size_t row_len) {
         } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
     }
     double s = seconds_since(t);
+    size_t size = z.total_out;
     deflateEnd(&z);
-    return s;
+    return {s, size};
 }
 
-stages time_sheet(int layer, std::vector<uint8_t>& rows) {
+// The rows into the program's encoder: repeated rows added as such, the others copied into
+// its window (where the program's filter writes them).
+void encode_rows(const captured& c, size_t row_len, png::zlib_encoder& z) {
+    for (size_t y = 0; y < c.repeated.size(); ++y) {
+        if (c.repeated[y]) {
+            z.add_repeated_row();
+        } else {
+            std::memcpy(z.row_buffer(), &c.rows[y * row_len], row_len);
+            z.add_row();
+        }
+    }
+    z.finish();
+}
+
+// The program's encoder on the captured rows; the copying overstates its cost slightly.
+timed own_deflate(const captured& c, size_t row_len) {
+    counting_sink sink;
+    auto t = clock_type::now();
+    png::zlib_encoder z(row_len, sink);
+    encode_rows(c, row_len, z);
+    return {seconds_since(t), sink.size};
+}
+
+// Only the copying that own_deflate does, into a row-sized buffer.
+double copy_seconds(const captured& c, size_t row_len) {
+    std::vector<uint8_t> window(row_len);
+    auto t = clock_type::now();
+    for (size_t y = 0; y < c.repeated.size(); ++y) {
+        if (!c.repeated[y]) std::memcpy(window.data(), &c.rows[y * row_len], row_len);
+        asm volatile("" : : "r"(window.data()) : "memory");  // keeps the copies
+    }
+    return seconds_since(t);
+}
+
+size_t heap_in_use() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// What the encoder holds once it has encoded a sheet (it allocates nothing after it starts).
+size_t encoder_memory(const captured& c, size_t row_len) {
+    counting_sink sink;
+    size_t before = heap_in_use();
+    png::zlib_encoder z(row_len, sink);
+    encode_rows(c, row_len, z);
+    return heap_in_use() - before;
+}
+
+struct sheet_run {
+    raster::canvas dc;
+    stages st;
+};
+
+// Drawing records the strokes and the label; their pixels are rendered when rows are read.
+sheet_run draw_sheet(int layer) {
     stages st;
     auto t = clock_type::now();
     raster::canvas dc = raster::new_canvas(6300, 8910);
@@ -86,32 +181,32 @@ stages time_sheet(int layer, std::vector<uint8_t>& rows) {
     dc.set_line_width(design::line_width * design::scale);
     backends::draw_shapes(dc, design::sheet_shapes(layer));
     st.draw = seconds_since(t);
-    // The same drawing again on a scratch page whose rows are all written already: the strokes'
-    // own cost, without the first touch of the page's memory.
-    {
-        raster::canvas again = raster::new_canvas(6300, 8910);
-        again.set_color(0, 0, 0, 255);
-        again.set_line_width(design::line_width * design::scale);
-        again.load_font_face(font_path, backends::font_size, font_error);
-        backends::draw_shapes(again, design::sheet_shapes(layer));
-        t = clock_type::now();
-        backends::draw_shapes(again, design::sheet_shapes(layer));
-        st.strokes = seconds_since(t);
-    }
-    t = clock_type::now();
-    png::row_encoder encoder(dc.pixels().width());
-    unsigned checksum = 0;
-    for (int y = 0; y < dc.pixels().height(); ++y) checksum += encoder.next(dc.pixels().row(y))[0];
-    st.filter = seconds_since(t);
-    if (checksum == 0) std::puts("");  // keeps the loop from being optimised away
-    rows = filtered_rows(dc.pixels());
-    st.deflate = deflate_seconds(rows, 6300 * 3 + 1);
-    t = clock_type::now();
+    return {std::move(dc), st};
+}
+
+// Reading every row once: the page renders its bands of pixels.
+double render_seconds(const raster::page& pg) {
+    auto t = clock_type::now();
+    unsigned sum = 0;
+    for (int y = 0; y < pg.height(); ++y) sum += pg.row(y)[4 * (y % pg.width())];
+    asm volatile("" : : "r"(sum));
+    return seconds_since(t);
+}
+
+// The PNG writer on the page, into memory: filters, compression and chunks.
+timed write_sheet(const raster::page& pg, std::vector<uint8_t>* file = nullptr) {
+    vector_sink sink;
+    sink.bytes.reserve(1 << 20);
+    png::rgba_image image{pg.width(), pg.height(), [&pg](int y) { return pg.row(y); }};
     std::string error;
-    file::write_sheet("bench-sheet.png", dc.pixels(), error);
-    st.write = seconds_since(t);
-    unlink("bench-sheet.png");
-    return st;
+    auto t = clock_type::now();
+    if (!png::write_png(image, sink, error)) {
+        std::fprintf(stderr, "sheet-bench: %s\n", error.c_str());
+        std::exit(1);
+    }
+    double s = seconds_since(t);
+    if (file) *file = std::move(sink.bytes);
+    return {s, 0};
 }
 
 // The peak resident size of a running process, from /proc: 0 once it has exited.
@@ -156,31 +251,80 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+void print_spread(const char* what, std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    std::printf("%s: min %.4f, median %.4f, max %.4f (%zu runs)\n", what, v.front(), v[v.size() / 2], v.back(), v.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::vector<uint8_t>> rows(5);
-    std::printf("%-6s %8s %8s %8s %8s %8s %8s %8s   (seconds; draw includes the first touch of the rows, strokes\n"
-                "%66s does not; write filters, deflates and writes)\n",
-                "sheet", "clear", "font", "draw", "strokes", "filter", "deflate", "write", "");
-    for (int layer = 0; layer < 5; ++layer) {
-        stages st = time_sheet(layer, rows[layer]);
-        std::printf("%-6d %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f   draw/write %.2f%%, strokes/write %.2f%%\n", layer,
-                    st.clear, st.font, st.draw, st.strokes, st.filter, st.deflate, st.write, 100 * st.draw / st.write,
-                    100 * st.strokes / st.write);
-    }
-    if (argc < 2) return 0;
+    const size_t row_len = 6300 * 3 + 1;
     int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-    std::vector<double> floor, whole;
-    for (int i = 0; i < runs; ++i) {
-        double f = 0;
-        for (const auto& r : rows) f += deflate_seconds(r, 6300 * 3 + 1);
-        floor.push_back(f);
-        whole.push_back(run_executable(argv[1]));
+    std::vector<sheet_run> sheets;
+    std::vector<captured> rows;
+    std::printf("%-6s %8s %8s %8s   (seconds; draw records the strokes, whose pixels are rendered as rows are read)\n",
+                "sheet", "clear", "font", "draw");
+    for (int layer = 0; layer < 5; ++layer) {
+        sheets.push_back(draw_sheet(layer));
+        const stages& st = sheets.back().st;
+        std::printf("%-6d %8.4f %8.4f %8.4f\n", layer, st.clear, st.font, st.draw);
+        std::vector<uint8_t> file;
+        write_sheet(sheets.back().dc.pixels(), &file);
+        rows.push_back(capture(file, row_len));
     }
-    double f = median(floor), w = median(whole);
-    std::printf("floor F (zlib alone, 5 sheets): median %.3f s over %d runs\n", f, runs);
-    std::printf("whole run: median %.3f s = %.3f x F\n", w, w / f);
-    std::printf("peak resident memory of the run: %.1f MiB (page raster %.1f MiB)\n", peak_rss_kib / 1024.0,
-                224532000 / 1048576.0);
+    // Alternating runs: zlib level 6 alone (F), the program's encoder, and the whole writer.
+    std::vector<std::vector<double>> f(5), own(5), copy(5), write(5), render(5);
+    std::vector<double> own_over_f, uncopied_over_f;
+    std::vector<timed> zlib_size(5), own_size(5);
+    for (int run = 0; run < runs; ++run) {
+        double f_sum = 0, own_sum = 0, copy_sum = 0;
+        for (int layer = 0; layer < 5; ++layer) {
+            zlib_size[layer] = zlib_deflate(rows[layer].rows, row_len);
+            own_size[layer] = own_deflate(rows[layer], row_len);
+            f[layer].push_back(zlib_size[layer].seconds);
+            own[layer].push_back(own_size[layer].seconds);
+            copy[layer].push_back(copy_seconds(rows[layer], row_len));
+            write[layer].push_back(write_sheet(sheets[layer].dc.pixels()).seconds);
+            render[layer].push_back(render_seconds(sheets[layer].dc.pixels()));
+            f_sum += f[layer].back(), own_sum += own[layer].back(), copy_sum += copy[layer].back();
+        }
+        own_over_f.push_back(own_sum / f_sum);
+        uncopied_over_f.push_back((own_sum - copy_sum) / f_sum);
+    }
+    std::printf("\nmedians of %d alternating runs. write: the PNG writer on the page, which renders its pixels\n"
+                "(render: that rendering alone); deflate: the encoder on the captured rows, copying them in\n"
+                "(copy: that copying alone, which the program's filter does as it writes); filters: write\n"
+                "less rendering and deflate without the copying\n", runs);
+    std::printf("%-6s %8s %8s %8s %8s %8s %8s %10s %10s %10s %7s\n", "sheet", "write", "render", "filters", "deflate",
+                "copy", "F", "deflate/F", "bytes", "zlib-6", "size");
+    for (int layer = 0; layer < 5; ++layer) {
+        double w = median(write[layer]), o = median(own[layer]), c = median(copy[layer]), z = median(f[layer]);
+        double r = median(render[layer]);
+        size_t own_bytes = own_size[layer].size, zlib_bytes = zlib_size[layer].size;
+        std::printf("%-6d %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f %10.4f %10zu %10zu %7.4f\n", layer, w, r, w - r - (o - c), o,
+                    c, z, o / z, own_bytes, zlib_bytes, double(own_bytes) / double(zlib_bytes));
+        if (own_size[layer].size != rows[layer].stream_size) {
+            std::fprintf(stderr, "sheet-bench: the encoder made %zu bytes here, %zu in the file\n", own_size[layer].size,
+                         rows[layer].stream_size);
+            return 1;
+        }
+    }
+    print_spread("compression of the five sheets / F", own_over_f);
+    print_spread("the same without the copying / F", uncopied_over_f);
+    std::printf("encoder memory while encoding a sheet: %.1f KiB\n", encoder_memory(rows[0], row_len) / 1024.0);
+    if (argc < 2) return 0;
+    std::vector<double> zlib_alone, whole, ratio;
+    for (int i = 0; i < runs; ++i) {
+        double fs = 0;
+        for (const auto& r : rows) fs += zlib_deflate(r.rows, row_len).seconds;
+        zlib_alone.push_back(fs);
+        whole.push_back(run_executable(argv[1]));
+        ratio.push_back(whole.back() / fs);
+    }
+    std::printf("F (zlib level 6 alone, 5 sheets): median %.3f s over %d runs\n", median(zlib_alone), runs);
+    std::printf("whole run: median %.3f s\n", median(whole));
+    print_spread("whole run / F", ratio);
+    std::printf("peak resident memory of the run: %.1f MiB (a whole page raster would be %.1f MiB)\n",
+                peak_rss_kib / 1024.0, 224532000 / 1048576.0);
 }

@@ -5,17 +5,11 @@
 // every later one fail. operator new, FreeType and the C library allocate through these, so
 // their failures follow. STENCIL_COUNT_ALLOC=FILE writes the number of calls to FILE when
 // the process exits.
-//
-// zlib's own allocations are let through (a failure due there moves to the next call from
-// elsewhere): the PNG writer reports them as a compressor failure, which is the PNG
-// writer's to map, not this program's file and memory handling.
 #define _GNU_SOURCE
-#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
 
 void* __libc_malloc(size_t size);
@@ -34,27 +28,22 @@ static void configure(void) {
     fail_every_later = *end == '+';
 }
 
-static int from_zlib(const void* caller) {
-    Dl_info info;
-    return dladdr(caller, &info) && info.dli_fname && strstr(info.dli_fname, "/libz.so");
-}
-
-static int fails(const void* caller) {
+static int fails(void) {
     if (!configured) configure();
     ++calls;
-    if (fail_at == 0 || calls < fail_at || (failed && !fail_every_later) || from_zlib(caller)) return 0;
+    if (fail_at == 0 || calls < fail_at || (failed && !fail_every_later)) return 0;
     failed = 1;
     errno = ENOMEM;
     return 1;
 }
 
-void* malloc(size_t size) { return fails(__builtin_return_address(0)) ? NULL : __libc_malloc(size); }
+void* malloc(size_t size) { return fails() ? NULL : __libc_malloc(size); }
 
 void* calloc(size_t count, size_t size) {
-    return fails(__builtin_return_address(0)) ? NULL : __libc_calloc(count, size);
+    return fails() ? NULL : __libc_calloc(count, size);
 }
 
-void* realloc(void* p, size_t size) { return fails(__builtin_return_address(0)) ? NULL : __libc_realloc(p, size); }
+void* realloc(void* p, size_t size) { return fails() ? NULL : __libc_realloc(p, size); }
 
 __attribute__((destructor)) static void report_count(void) {
     const char* path = getenv("STENCIL_COUNT_ALLOC");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "png/png_writer.hpp"
@@ -105,15 +106,92 @@ TEST(png_writer, filters_every_row_by_the_selection_rule) {
     EXPECT_EQ(types_seen, 0x1f) << "the test image should make every filter type win somewhere";
 }
 
-TEST(png_writer, stops_at_the_first_failed_write) {
-    const int w = 64, h = 64;
+// Failing in the header, in the image data, in the last chunk and in IEND: each time the
+// writer stops and says so.
+TEST(png_writer, stops_at_the_first_failed_write_and_says_so) {
+    const int w = 640, h = 100;
     bytes raster = test_raster(w, h);
-    for (size_t fail_after : {0, 7, 8, 30, 40}) {
+    size_t whole = encode(raster, w, h).size();
+    for (size_t fail_after : {size_t(0), size_t(7), size_t(8), size_t(30), size_t(40), whole / 2, whole - 20, whole - 1}) {
         memory_sink sink;
         sink.fail_after = fail_after;
         std::string error;
         EXPECT_FALSE(png::write_png({w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; }}, sink, error));
         EXPECT_LE(sink.data.size(), fail_after);
+        EXPECT_NE(error, "") << "failing after " << fail_after;
+    }
+}
+
+TEST(png_writer, refuses_an_image_without_pixels) {
+    bytes raster(4 * 10, 255);
+    for (auto [w, h] : {std::pair{0, 10}, {10, 0}, {0, 0}, {-1, 10}}) {
+        memory_sink sink;
+        std::string error;
+        EXPECT_FALSE(png::write_png({w, h, [&](int) { return raster.data(); }}, sink, error)) << w << " x " << h;
+        EXPECT_TRUE(sink.data.empty());
+        EXPECT_NE(error, "");
+    }
+}
+
+// Rows the writer takes as repeats without filtering: a row shared with the one above (as
+// the page's unwritten rows are), an equal copy, and an all-black first row, which equals the
+// zero row above the image. libpng must see every one of them.
+TEST(png_writer, repeated_rows_decode_to_the_raster) {
+    const int w = 257, h = 120;
+    bytes raster = test_raster(w, h), black(size_t(w) * 4, 0);
+    for (int x = 0; x < w; ++x) black[size_t(x) * 4 + 3] = 255;
+    std::vector<const uint8_t*> row(h);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* own = raster.data() + size_t(y) * w * 4;
+        row[size_t(y)] = y < 3 ? black.data() : y % 17 > 10 ? row[size_t(y - 1)] : y % 17 == 3 ? own - w * 4 : own;
+    }
+    memory_sink sink;
+    std::string error;
+    ASSERT_TRUE(png::write_png({w, h, [&](int y) { return row[size_t(y)]; }}, sink, error)) << error;
+    png_check::image img = png_check::decode(sink.data);
+    ASSERT_EQ(img.width, w);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(img.rgb[(size_t(y) * w + x) * 3 + c], row[size_t(y)][x * 4 + c]) << x << "," << y;
+        }
+    }
+}
+
+// Searches for an image whose zlib stream is `target` bytes: random bytes in the first k of
+// its RGB bytes, white paper after them, k found by stepping towards the target.
+bytes file_with_stream_of(size_t target) {
+    const int w = 200, h = int(target / 600) + 20;
+    for (unsigned seed = 1; seed < 100; ++seed) {
+        long k = long(target), last_step = 0;
+        for (int tries = 0; tries < 200; ++tries) {
+            bytes raster(size_t(w) * h * 4, 255);
+            std::mt19937 rng(seed);
+            for (long i = 0; i < k; ++i) raster[size_t(i / 3 * 4 + i % 3)] = uint8_t(rng());
+            bytes file = encode(raster, w, h);
+            std::string error;
+            size_t size = 0;
+            for (const auto& c : png_check::chunks_of(file, error)) size += c.type == "IDAT" ? c.data.size() : 0;
+            if (size == target) return file;
+            long step = long(target) - long(size);
+            if (std::abs(step) <= 2) step = step > 0 ? 1 : -1;
+            if (last_step * step < 0 && std::abs(step) == 1) break;  // stepped over it: another seed
+            k += step, last_step = step;
+        }
+    }
+    ADD_FAILURE() << "no image found with a stream of " << target << " bytes";
+    return {};
+}
+
+TEST(png_writer, the_last_idat_holds_1_to_32768_bytes) {
+    for (size_t target : {2 * png::idat_size + 1, 2 * png::idat_size}) {
+        std::string error;
+        auto chunks = png_check::chunks_of(file_with_stream_of(target), error);
+        size_t idats = (target + png::idat_size - 1) / png::idat_size;
+        ASSERT_EQ(chunks.size(), idats + 2) << target;
+        for (size_t i = 1; i < idats; ++i) EXPECT_EQ(chunks[i].data.size(), 32768u);
+        EXPECT_EQ(chunks[idats].data.size(), target - (idats - 1) * png::idat_size);
+        EXPECT_EQ(chunks.back().type, "IEND");
+        EXPECT_FALSE(png_check::inflated_image_data(chunks).empty());
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -13,9 +14,10 @@ using bytes = std::vector<uint8_t>;
 
 using png_check::reference_filter_row;
 
-bytes filter(const bytes& row, const bytes& prior) {
+bytes filter(const bytes& row, const bytes& prior, std::vector<png::byte_range> inked = {}) {
+    if (inked.empty()) inked = {{0, row.size()}};
     bytes out(row.size() + 1);
-    png::filter_row(row.data(), prior.data(), row.size(), out.data());
+    png::filter_row(row.data(), prior.data(), row.size(), inked, out.data());
     return out;
 }
 
@@ -72,6 +74,34 @@ TEST(row_filter, agrees_with_the_plain_definition_on_random_rows) {
         }
         if (trial % 7 == 0) prior = row;
         ASSERT_EQ(filter(row, prior), reference_filter_row(row, prior)) << "trial " << trial;
+    }
+}
+
+// White rows with ink in random ranges, some overlapping, some touching the row's ends, some
+// one value in both rows as inside a stroke, and the filter told only where the ink is: it
+// must give what reading everything gives.
+TEST(row_filter, told_where_the_ink_is_agrees_with_the_plain_definition) {
+    std::mt19937 rng(8);
+    for (int trial = 0; trial < 3000; ++trial) {
+        size_t len = 3 * (1 + rng() % 100);
+        bytes rows[2] = {bytes(len, 255), bytes(len, 255)};
+        std::vector<png::byte_range> inked;
+        for (int k = int(rng() % 5); k > 0; --k) {
+            size_t begin = rng() % len, end = std::min(len, begin + 1 + rng() % 40);
+            if (rng() % 3 == 0) {
+                uint8_t v = rng() % 2 ? 0 : uint8_t(rng());
+                for (size_t i = begin; i < end; ++i) rows[0][i] = rows[1][i] = v;
+            } else {
+                bytes& row = rows[rng() % 2];
+                for (size_t i = begin; i < end; ++i) row[i] = rng() % 3 ? uint8_t(rng()) : 255;
+            }
+            inked.push_back({begin, end});
+        }
+        std::sort(inked.begin(), inked.end(), [](auto a, auto b) { return a.begin < b.begin; });
+        if (trial % 5 == 0) rows[1] = rows[0];
+        std::vector<png::byte_range> none_at_all = {{0, 0}};
+        bytes want = reference_filter_row(rows[0], rows[1]);
+        ASSERT_EQ(filter(rows[0], rows[1], inked.empty() ? none_at_all : inked), want) << "trial " << trial;
     }
 }
 

@@ -28,7 +28,7 @@
 #include <cstdint>
 #include <string>
 
-#include "png/png_writer.hpp"
+#include "png/byte_sink.hpp"
 
 namespace file {
 

@@ -2,9 +2,16 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "png/deflate.hpp"
 #include "png/row_filter.hpp"
 
 namespace png {
@@ -37,97 +44,167 @@ bool write_header(const rgba_image& image, byte_sink& out) {
     return out.write(signature, 8) && write_chunk(out, "IHDR", ihdr, sizeof ihdr);
 }
 
-// Compiled for AVX2 too, where the loop vectorises into byte shuffles.
-__attribute__((target_clones("avx2", "default"))) void rgba_to_rgb(const uint8_t* __restrict rgba, int width,
-                                                                   uint8_t* __restrict rgb) {
-    for (int x = 0; x < width; ++x, rgba += 4, rgb += 3) rgb[0] = rgba[0], rgb[1] = rgba[1], rgb[2] = rgba[2];
-}
-
-}  // namespace
-
-row_encoder::row_encoder(int width)
-    : width_(width), prior_(size_t(width) * 3, 0), current_(size_t(width) * 3), filtered_(size_t(width) * 3 + 1),
-      repeated_(size_t(width) * 3 + 1, 0) {
-    repeated_[0] = uint8_t(filter::up);
-}
-
-const std::vector<uint8_t>& row_encoder::next(const uint8_t* rgba) {
-    // A row equal to the one above takes Up, whose bytes are all zero: no other filter can do
-    // better, and nothing needs converting. Rows the page never wrote share one buffer.
-    bool repeats = prior_rgba_ && (rgba == prior_rgba_ || std::memcmp(rgba, prior_rgba_, size_t(width_) * 4) == 0);
-    prior_rgba_ = rgba;
-    if (repeats) return repeated_;
-    rgba_to_rgb(rgba, width_, current_.data());
-    filter_row(current_.data(), prior_.data(), current_.size(), filtered_.data());
-    prior_.swap(current_);
-    return filtered_;
-}
-
-namespace {
-
-// The zlib stream, cut into IDAT chunks as it comes out of the compressor.
-class idat_stream {
+// The zlib stream cut into IDAT chunks. A full chunk is written only once more bytes come,
+// so that the last one is never empty.
+class idat_chunks final : public byte_sink {
 public:
-    explicit idat_stream(byte_sink& out) : out_(out), chunk_(idat_size) {
-        ok_ = deflateInit2(&z_, 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-        z_.next_out = chunk_.data();
-        z_.avail_out = uInt(idat_size);
-    }
-    ~idat_stream() { deflateEnd(&z_); }
+    explicit idat_chunks(byte_sink& out) : out_(out), chunk_(idat_size) {}
 
-    bool started() const { return ok_; }
-    bool sink_failed() const { return sink_failed_; }
-
-    bool add(const uint8_t* data, size_t size, bool last) {
-        z_.next_in = const_cast<uint8_t*>(data);
-        z_.avail_in = uInt(size);
-        int flush = last ? Z_FINISH : Z_NO_FLUSH;
-        for (;;) {
-            int rc = deflate(&z_, flush);
-            if (rc == Z_STREAM_ERROR) return false;
-            if (z_.avail_out == 0 && !emit(idat_size)) return false;
-            if (rc == Z_STREAM_END) return emit(idat_size - z_.avail_out);
-            if (!last && z_.avail_in == 0 && z_.avail_out > 0) return true;
+    bool write(const uint8_t* data, size_t size) override {
+        while (size > 0) {
+            if (used_ == idat_size && !emit()) return false;
+            size_t n = std::min(size, idat_size - used_);
+            std::memcpy(chunk_.data() + used_, data, n);
+            used_ += n, data += n, size -= n;
         }
+        return true;
     }
+    bool finish() { return emit(); }
 
 private:
-    bool emit(size_t size) {
-        if (size > 0 && !write_chunk(out_, "IDAT", chunk_.data(), size)) {
-            sink_failed_ = true;
-            return false;
-        }
-        z_.next_out = chunk_.data();
-        z_.avail_out = uInt(idat_size);
-        return true;
+    bool emit() {
+        bool ok = write_chunk(out_, "IDAT", chunk_.data(), used_);
+        used_ = 0;
+        return ok;
     }
 
     byte_sink& out_;
-    z_stream z_{};
     std::vector<uint8_t> chunk_;
-    bool ok_ = false;
-    bool sink_failed_ = false;
+    size_t used_ = 0;
 };
+
+// Compiled for AVX2 too, where the loop vectorises into byte shuffles.
+__attribute__((target_clones("avx2", "default"))) void rgba_to_rgb(const uint8_t* __restrict rgba, size_t pixels,
+                                                                   uint8_t* __restrict rgb) {
+    for (size_t x = 0; x < pixels; ++x, rgba += 4, rgb += 3) rgb[0] = rgba[0], rgb[1] = rgba[1], rgb[2] = rgba[2];
+}
+
+#if defined(__SSE2__)
+__m128i load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// Bit k set when pixel k of the 16 at p is white in R, G and B.
+uint32_t white_pixels(const uint8_t* p) {
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000)), white = _mm_set1_epi32(-1);
+    uint32_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        __m128i v = _mm_or_si128(load(p + 16 * k), alpha);
+        mask |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, white)))) << (4 * k);
+    }
+    return mask;
+}
+
+// Whether the 32 pixels at p are all white in R, G and B: one test for most of a row, and
+// cheaper than white_pixels.
+bool all_white(const uint8_t* p) {
+    __m128i v = load(p);
+    for (int k = 1; k < 8; ++k) v = _mm_and_si128(v, load(p + 16 * k));
+    v = _mm_or_si128(v, _mm_set1_epi32(int(0xff000000)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi32(-1))) == 0xffff;
+}
+#endif
+
+// The RGB byte ranges of an RGBA row that hold every pixel not white, ascending. Gaps of
+// under 8 pixels are closed: filtering them costs less than another range.
+void find_ink(const uint8_t* rgba, size_t width, std::vector<byte_range>& ink) {
+    ink.clear();
+    auto add = [&](size_t from, size_t to) {
+        if (!ink.empty() && 3 * from < ink.back().end + 3 * 8) {
+            ink.back().end = 3 * to;
+        } else {
+            ink.push_back({3 * from, 3 * to});
+        }
+    };
+    size_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 32 <= width; x += 32) {
+        if (all_white(rgba + 4 * x)) continue;
+        uint64_t dark = ~(white_pixels(rgba + 4 * x) | white_pixels(rgba + 4 * x + 64) << 16) & 0xffffffffu;
+        while (dark != 0) {
+            int first = std::countr_zero(dark), run = std::countr_one(dark >> first);
+            add(x + size_t(first), x + size_t(first + run));
+            dark &= ~uint64_t(0) << (first + run);
+        }
+    }
+#endif
+    for (; x < width; ++x) {
+        if ((rgba[4 * x] & rgba[4 * x + 1] & rgba[4 * x + 2]) != 255) add(x, x + 1);
+    }
+}
+
+// An RGB scanline, white outside its ink.
+struct scanline {
+    std::vector<uint8_t> rgb;
+    std::vector<byte_range> ink;
+};
+
+// RGBA rows, top to bottom, into the encoder. A row equal to the one above is a repeated
+// row and costs nothing more (one that is the same buffer not even a look); any other is
+// converted where it has ink, and filtered straight into the encoder's window.
+class row_stage {
+public:
+    explicit row_stage(int width)
+        : width_(size_t(width)),
+          prior_{std::vector<uint8_t>(width_ * 3, 0), {{0, width_ * 3}}},  // the zero row above the image
+          current_{std::vector<uint8_t>(width_ * 3, 255), {}} {}
+
+    bool add(const uint8_t* rgba, zlib_encoder& z) {
+        if (rgba == prior_rgba_) return z.add_repeated_row();
+        find_ink(rgba, width_, found_);
+        bool repeats = prior_rgba_ && same_ink(rgba);
+        prior_rgba_ = rgba;
+        if (repeats) return z.add_repeated_row();
+        for (byte_range r : current_.ink) std::memset(current_.rgb.data() + r.begin, 255, r.end - r.begin);
+        current_.ink.swap(found_);
+        for (byte_range r : current_.ink) rgba_to_rgb(rgba + r.begin / 3 * 4, (r.end - r.begin) / 3, current_.rgb.data() + r.begin);
+        both_.resize(current_.ink.size() + prior_.ink.size());
+        std::merge(current_.ink.begin(), current_.ink.end(), prior_.ink.begin(), prior_.ink.end(), both_.begin(),
+                   [](byte_range a, byte_range b) { return a.begin < b.begin; });
+        filter_row(current_.rgb.data(), prior_.rgb.data(), width_ * 3, both_, z.row_buffer());
+        std::swap(prior_, current_);
+        return z.add_row();
+    }
+
+private:
+    // Whether the row just found has the ink of the row above, byte for byte.
+    bool same_ink(const uint8_t* rgba) const {
+        if (found_.size() != prior_.ink.size()) return false;
+        for (size_t i = 0; i < found_.size(); ++i) {
+            byte_range r = found_[i];
+            if (r.begin != prior_.ink[i].begin || r.end != prior_.ink[i].end) return false;
+            if (std::memcmp(rgba + r.begin / 3 * 4, prior_rgba_ + r.begin / 3 * 4, (r.end - r.begin) / 3 * 4) != 0) return false;
+        }
+        return true;
+    }
+
+    size_t width_;
+    scanline prior_, current_;
+    std::vector<byte_range> found_, both_;
+    const uint8_t* prior_rgba_ = nullptr;
+};
+
+bool write_image(const rgba_image& image, byte_sink& out) {
+    if (!write_header(image, out)) return false;
+    idat_chunks idat(out);
+    zlib_encoder z(size_t(image.width) * 3 + 1, idat);
+    row_stage rows(image.width);
+    for (int y = 0; y < image.height; ++y) {
+        if (!rows.add(image.row(y), z)) return false;
+    }
+    return z.finish() && idat.finish() && write_chunk(out, "IEND", nullptr, 0);
+}
 
 }  // namespace
 
 bool write_png(const rgba_image& image, byte_sink& out, std::string& error) {
-    row_encoder rows(image.width);
-    idat_stream idat(out);
-    if (!idat.started()) {
-        error = "cannot start the compressor";
+    if (image.width <= 0 || image.height <= 0) {
+        error = "an image needs a width and a height of at least one pixel";
         return false;
     }
-    if (!write_header(image, out)) return false;
-    for (int y = 0; y < image.height; ++y) {
-        const auto& filtered = rows.next(image.row(y));
-        if (!idat.add(filtered.data(), filtered.size(), y + 1 == image.height)) {
-            if (!idat.sink_failed()) error = "compression failed";
-            return false;
-        }
+    if (!write_image(image, out)) {
+        error = "the image data could not be written out";
+        return false;
     }
-    if (image.height == 0 && !idat.add(nullptr, 0, true)) return false;
-    return write_chunk(out, "IEND", nullptr, 0);
+    return true;
 }
 
 }  // namespace png

@@ -1,5 +1,6 @@
 #include "png/row_filter.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -91,11 +92,11 @@ inline __m128i magnitudes16(__m128i v) {
     return _mm_sad_epu8(m, _mm_setzero_si128());
 }
 
-// Whether x and its neighbours are all 255, as on blank paper: there None gives 255
-// (magnitude 1) and the other four filters give 0.
-inline bool blank(const lanes& v) {
-    __m128i all = _mm_and_si128(_mm_and_si128(v.x, v.a), _mm_and_si128(v.b, v.c));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) == 0xffff;
+// Whether every x equals its three neighbours, as on blank paper and inside strokes: there
+// None gives x and the other four filters give 0.
+inline bool uniform(const lanes& v) {
+    __m128i same = _mm_and_si128(_mm_cmpeq_epi8(v.x, v.a), _mm_and_si128(_mm_cmpeq_epi8(v.x, v.b), _mm_cmpeq_epi8(v.x, v.c)));
+    return _mm_movemask_epi8(same) == 0xffff;
 }
 
 constexpr size_t simd_width = 16;
@@ -104,21 +105,21 @@ constexpr size_t simd_width = 16;
 constexpr size_t simd_width = 0;
 #endif
 
-// The filters' sums, in the order of `order`. Compiled for AVX2 too, where the same vector
-// code runs on the three-operand instruction forms.
-__attribute__((target_clones("avx2", "default"))) void costs(const uint8_t* row, const uint8_t* prior, size_t len, uint64_t out[5]) {
-    size_t i = 0;
-    for (int k = 0; k < 5; ++k) out[k] = 0;
-    for (; i < bpp && i < len; ++i) {
+// Adds the filters' sums over [begin, end) to out, in the order of `order`. Compiled for AVX2
+// too, where the same vector code runs on the three-operand instruction forms.
+__attribute__((target_clones("avx2", "default"))) void costs(const uint8_t* row, const uint8_t* prior, size_t begin,
+                                                             size_t end, uint64_t out[5]) {
+    size_t i = begin;
+    for (; i < bpp && i < end; ++i) {
         auto [x, a, b, c] = at(row, prior, i);
         for (int k = 0; k < 5; ++k) out[k] += magnitude(filtered(order[k], x, a, b, c));
     }
 #if defined(__SSE2__)
     __m128i sums[5] = {};
-    for (; i + simd_width <= len; i += simd_width) {
+    for (; i + simd_width <= end; i += simd_width) {
         lanes v = load(row, prior, i);
-        if (blank(v)) {
-            sums[2] = _mm_add_epi64(sums[2], _mm_set_epi64x(0, 16));
+        if (uniform(v)) {
+            sums[2] = _mm_add_epi64(sums[2], magnitudes16(v.x));
             continue;
         }
         sums[0] = _mm_add_epi64(sums[0], magnitudes16(filtered16(filter::up, v)));
@@ -131,46 +132,86 @@ __attribute__((target_clones("avx2", "default"))) void costs(const uint8_t* row,
         out[k] += uint64_t(_mm_cvtsi128_si64(sums[k])) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums[k], sums[k])));
     }
 #endif
-    for (; i < len; ++i) {
+    for (; i < end; ++i) {
         auto [x, a, b, c] = at(row, prior, i);
         for (int k = 0; k < 5; ++k) out[k] += magnitude(filtered(order[k], x, a, b, c));
     }
 }
 
-// The filter's output for one row, into out[0..len).
-__attribute__((target_clones("avx2", "default"))) void apply_filter(filter f, const uint8_t* row, const uint8_t* prior, size_t len, uint8_t* out) {
-    size_t i = 0;
-    for (; i < bpp && i < len; ++i) {
+// The filter's output for [begin, end), into out[begin..end).
+__attribute__((target_clones("avx2", "default"))) void apply_filter(filter f, const uint8_t* row, const uint8_t* prior,
+                                                                    size_t begin, size_t end, uint8_t* out) {
+    size_t i = begin;
+    for (; i < bpp && i < end; ++i) {
         auto [x, a, b, c] = at(row, prior, i);
         out[i] = filtered(f, x, a, b, c);
     }
 #if defined(__SSE2__)
-    for (; i + simd_width <= len; i += simd_width) {
+    for (; i + simd_width <= end; i += simd_width) {
         lanes v = load(row, prior, i);
-        __m128i result = blank(v) ? (f == filter::none ? v.x : _mm_setzero_si128()) : filtered16(f, v);
+        __m128i result = uniform(v) ? (f == filter::none ? v.x : _mm_setzero_si128()) : filtered16(f, v);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
     }
 #endif
-    for (; i < len; ++i) {
+    for (; i < end; ++i) {
         auto [x, a, b, c] = at(row, prior, i);
         out[i] = filtered(f, x, a, b, c);
     }
 }
 
+// Moves a range's end on to where the vector loops would end it, within the row: byte by
+// byte, the five filters cost more than the bytes of a whole vector.
+size_t vector_end(size_t begin, size_t end, size_t len) {
+    size_t from = std::max(begin, bpp);
+    if (simd_width == 0 || end <= from) return end;
+    return std::min(len, from + (end - from + simd_width - 1) / simd_width * simd_width);
+}
+
+// Calls f(begin, end) for each range whose filtered bytes are not known in advance: the first
+// pixel, which has no left neighbours, and each inked range with the pixel after it, merged.
+template <class F>
+void for_each_read_range(std::span<const byte_range> inked, size_t len, F&& f) {
+    byte_range pending{0, std::min(bpp, len)};
+    for (byte_range r : inked) {
+        byte_range read{r.begin, std::min(len, r.end + bpp)};
+        if (read.begin <= pending.end) {
+            pending.end = vector_end(pending.begin, std::max(pending.end, read.end), len);
+        } else {
+            f(pending.begin, pending.end);
+            pending = {read.begin, vector_end(read.begin, read.end, len)};
+        }
+    }
+    f(pending.begin, pending.end);
+}
+
 }  // namespace
 
-void filter_row(const uint8_t* row, const uint8_t* prior, size_t len, uint8_t* out) {
+void filter_row(const uint8_t* row, const uint8_t* prior, size_t len, std::span<const byte_range> inked, uint8_t* out) {
+    bool repeats = true;
+    size_t read = 0;
+    for_each_read_range(inked, len, [&](size_t begin, size_t end) {
+        repeats = repeats && std::memcmp(row + begin, prior + begin, end - begin) == 0;
+        read += end - begin;
+    });
     filter best = filter::up;
-    if (std::memcmp(row, prior, len) != 0) {
-        uint64_t sums[5];
-        costs(row, prior, len, sums);
+    if (!repeats) {
+        uint64_t sums[5] = {};
+        for_each_read_range(inked, len, [&](size_t begin, size_t end) { costs(row, prior, begin, end, sums); });
+        sums[2] += len - read;  // None keeps the paper's 255s
         uint64_t best_cost = sums[0];
         for (int k = 1; k < 5; ++k) {
             if (sums[k] < best_cost) best = order[k], best_cost = sums[k];
         }
     }
     out[0] = uint8_t(best);
-    apply_filter(best, row, prior, len, out + 1);
+    uint8_t paper = best == filter::none ? 255 : 0;
+    size_t done = 0;
+    for_each_read_range(inked, len, [&](size_t begin, size_t end) {
+        std::memset(out + 1 + done, paper, begin - done);
+        apply_filter(best, row, prior, begin, end, out + 1);
+        done = end;
+    });
+    std::memset(out + 1 + done, paper, len - done);
 }
 
 }  // namespace png

@@ -1,0 +1,105 @@
+// Feeds rows made from arbitrary bytes to the zlib stream encoder and inflates the result
+// with zlib: any difference from the rows, or a stream zlib rejects, is a crash.
+//
+// The input: two bytes of row length (1 to 65,536), then rows, each led by one byte:
+//   0x00-0x3f  that many plus one repeated rows;
+//   0x40-0x7f  a copy of the real row 1 to 8 back, then edited;
+//   0x80-0xff  a row of zeros, then edited.
+// An edit is a list of pieces ending with 0xff or the row: c < 0x80 writes the next c + 1
+// input bytes; 0x80-0xbf skips (c & 0x3f) + 1 times 64 bytes, 0xc0-0xfe (c & 0x3f) + 1
+// bytes, so that zero runs of every length around the scan's threshold come easily.
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "png/deflate.hpp"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+
+// Keeps what the rows inflate to small enough for a fast run.
+constexpr size_t max_stream = size_t(1) << 20;
+
+struct vector_sink final : png::byte_sink {
+    bytes data;
+    bool write(const uint8_t* p, size_t n) override {
+        data.insert(data.end(), p, p + n);
+        return true;
+    }
+};
+
+class input {
+public:
+    input(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+    bool empty() const { return p_ == end_; }
+    uint8_t next() { return empty() ? 0xff : *p_++; }
+
+private:
+    const uint8_t *p_, *end_;
+};
+
+void edit(bytes& row, input& in) {
+    for (size_t at = 0; at < row.size() && !in.empty();) {
+        uint8_t c = in.next();
+        if (c == 0xff) return;
+        if (c >= 0x80) {
+            at += (size_t(c & 0x3f) + 1) * (c < 0xc0 ? 64 : 1);
+            continue;
+        }
+        for (int n = 0; n <= c && at < row.size() && !in.empty(); ++n) row[at++] = in.next();
+    }
+}
+
+bytes inflated(const bytes& stream, size_t expected_size) {
+    bytes out(expected_size + 1);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) std::abort();
+    z.next_in = const_cast<uint8_t*>(stream.data());
+    z.avail_in = uInt(stream.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    int rc = inflate(&z, Z_FINISH);
+    if (rc != Z_STREAM_END || z.avail_in != 0) std::abort();
+    out.resize(out.size() - z.avail_out);
+    inflateEnd(&z);
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    input in(data + 2, size - 2);
+    size_t row_size = 1 + (size_t(data[0]) | size_t(data[1]) << 8);
+    vector_sink sink;
+    png::zlib_encoder z(row_size, sink);
+    bytes expected;
+    std::deque<bytes> recent;
+    while (!in.empty() && expected.size() + row_size <= max_stream) {
+        uint8_t op = in.next();
+        if (op < 0x40) {
+            for (int n = 0; n <= op && expected.size() + row_size <= max_stream; ++n) {
+                z.add_repeated_row();
+                expected.push_back(2);
+                expected.insert(expected.end(), row_size - 1, 0);
+            }
+            continue;
+        }
+        bytes row(row_size, 0);
+        if (op < 0x80 && !recent.empty()) row = recent[std::min<size_t>(op & 7, recent.size() - 1)];
+        edit(row, in);
+        std::copy(row.begin(), row.end(), z.row_buffer());
+        z.add_row();
+        expected.insert(expected.end(), row.begin(), row.end());
+        recent.push_front(std::move(row));
+        if (recent.size() > 8) recent.pop_back();
+    }
+    z.finish();
+    if (sink.data.size() < 6 || sink.data[0] != 0x78 || sink.data[1] != 0x9c) std::abort();
+    if (inflated(sink.data, expected.size()) != expected) std::abort();
+    return 0;
+}
