@@ -14,12 +14,14 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "backends/raster_sheet.hpp"
 #include "cli/options.hpp"
 #include "design/shapes.hpp"
 #include "file/atomic_file.hpp"
+#include "file/pdf_file.hpp"
 #include "file/sheet_file.hpp"
 #include "file/svg_file.hpp"
 
@@ -51,6 +53,8 @@ int run(const cli::options& o) {
     if (!usable_output_dir(o)) return 1;
     const std::string font = font_path(o);
     bool warned = false, failed = false;
+    std::optional<file::pdf_file> pdf;
+    if (o.pdf) pdf.emplace(cli::output_path(o, *o.pdf), design::layer_count, std::string("stencil-sheets ") + STENCIL_VERSION);
     for (int layer = 0; layer < design::layer_count; ++layer) {
         const std::vector<design::shape> shapes = design::sheet_shapes(layer);
         backends::raster_sheet s = backends::draw_raster_sheet(shapes, font);
@@ -60,15 +64,22 @@ int run(const cli::options& o) {
             warned = true;
         }
         std::string name = cli::output_path(o, file::sheet_file_name(layer)), error;
-        if (!file::write_sheet(name, s.dc.pixels(), error)) {
+        png::byte_sink* page = pdf ? pdf->begin_page("Layer " + std::to_string(layer)) : nullptr;
+        if (!file::write_sheet(name, s.dc.pixels(), error, page)) {
             std::fprintf(stderr, "stencil-sheets: %s: %s\n", name.c_str(), error.c_str());
             failed = true;
         }
+        if (pdf) pdf->end_page();
         name = cli::output_path(o, file::svg_file_name(layer));
         if (o.svg && !file::write_svg_sheet(name, shapes, s.dc.face(), error)) {
             std::fprintf(stderr, "stencil-sheets: %s: %s\n", name.c_str(), error.c_str());
             failed = true;
         }
+    }
+    std::string error;
+    if (pdf && !pdf->commit(error)) {
+        std::fprintf(stderr, "stencil-sheets: %s: %s\n", cli::output_path(o, *o.pdf).c_str(), error.c_str());
+        failed = true;
     }
     return failed ? 1 : 0;
 }

@@ -6,7 +6,7 @@ namespace cli {
 
 namespace {
 
-enum long_only : int { opt_version = 256, opt_font, opt_svg };
+enum long_only : int { opt_version = 256, opt_font, opt_svg, opt_pdf };
 
 const option long_options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -14,6 +14,7 @@ const option long_options[] = {
     {"font", required_argument, nullptr, opt_font},
     {"output-dir", required_argument, nullptr, 'o'},
     {"svg", no_argument, nullptr, opt_svg},
+    {"pdf", required_argument, nullptr, opt_pdf},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -46,6 +47,7 @@ parsed parse(int argc, char** argv) {
             case opt_font: p.options.font_path = optarg, p.options.font_given = true; break;
             case 'o': p.options.output_dir = optarg; break;
             case opt_svg: p.options.svg = true; break;
+            case opt_pdf: p.options.pdf = optarg; break;
             default: return {action::usage_error, {}, rejected(c, argv[optind > before ? optind - 1 : optind])};
         }
     }
@@ -56,11 +58,13 @@ parsed parse(int argc, char** argv) {
 std::string usage() {
     return "Usage: stencil-sheets [OPTION]...\n"
            "Write the stencil sheets of the five layers, out-0000.png to out-0004.png: A4 pages\n"
-           "at 30 pixels per millimetre, to be printed at 762 dpi.\n"
+           "at 30 pixels per millimetre (762 dpi). For print, use --pdf.\n"
            "\n"
            "  -o, --output-dir DIR  write the sheets, and every output file given by a relative\n"
            "                        path, into DIR instead of the working directory\n"
            "      --font FILE       label font (TrueType); default assets/iosevka-heavy.ttf\n"
+           "      --pdf FILE        also write FILE, the five sheets as A4 pages that print at true\n"
+           "                        scale (print at actual size, never fit to page)\n"
            "      --svg             also write each sheet as a vector cut file, out-000N.svg\n"
            "  -h, --help            show this help and exit\n"
            "      --version         show the version and exit\n"

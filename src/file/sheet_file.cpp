@@ -7,11 +7,13 @@
 
 namespace file {
 
-bool write_sheet(const std::string& path, const raster::page& page, std::string& error) {
+bool write_sheet(const std::string& path, const raster::page& page, std::string& error, png::byte_sink* image_data) {
     atomic_file out(path);
     png::rgba_image image{page.width(), page.height(), [&page](int y) { return page.row(y); }};
     std::string encode_error;
-    bool ok = out.is_open() && png::write_png(image, out, encode_error) && out.commit();
+    // A file that could not be made refuses every byte; the sheet is still encoded for the copy.
+    bool encoded = (out.is_open() || image_data) && png::write_png(image, out, encode_error, image_data);
+    bool ok = out.is_open() && encoded && out.commit();
     if (!ok) error = !out.error().empty() ? out.error() : encode_error;
     return ok;
 }

@@ -182,25 +182,58 @@ private:
     const uint8_t* prior_rgba_ = nullptr;
 };
 
-bool write_image(const rgba_image& image, byte_sink& out) {
-    if (!write_header(image, out)) return false;
-    idat_chunks idat(out);
-    zlib_encoder z(size_t(image.width) * 3 + 1, idat);
+// Passes bytes on until the sink first refuses them, then takes no more.
+class latch final : public byte_sink {
+public:
+    explicit latch(byte_sink* out) : out_(out) {}
+    bool write(const uint8_t* data, size_t size) override {
+        if (out_ && !out_->write(data, size)) out_ = nullptr;
+        return out_ != nullptr;
+    }
+    bool open() const { return out_ != nullptr; }
+
+private:
+    byte_sink* out_;
+};
+
+// The zlib stream to the IDAT chunks and to a copy, for as long as either takes it.
+class tee final : public byte_sink {
+public:
+    tee(byte_sink& idat, latch& copy) : idat_(idat), copy_(copy) {}
+    bool write(const uint8_t* data, size_t size) override {
+        idat_open_ = idat_open_ && idat_.write(data, size);
+        return copy_.write(data, size) || idat_open_;
+    }
+
+private:
+    byte_sink& idat_;
+    latch& copy_;
+    bool idat_open_ = true;
+};
+
+bool write_image(const rgba_image& image, byte_sink& out, byte_sink* image_data) {
+    latch file(&out), copy(image_data);
+    write_header(image, file);
+    if (!file.open() && !copy.open()) return false;
+    idat_chunks idat(file);
+    tee stream(idat, copy);
+    zlib_encoder z(size_t(image.width) * 3 + 1, stream);
     row_stage rows(image.width);
     for (int y = 0; y < image.height; ++y) {
         if (!rows.add(image.row(y), z)) return false;
     }
-    return z.finish() && idat.finish() && write_chunk(out, "IEND", nullptr, 0);
+    z.finish();  // a failure here is the file's or the copy's, which each tells
+    return idat.finish() && write_chunk(file, "IEND", nullptr, 0);
 }
 
 }  // namespace
 
-bool write_png(const rgba_image& image, byte_sink& out, std::string& error) {
+bool write_png(const rgba_image& image, byte_sink& out, std::string& error, byte_sink* image_data) {
     if (image.width <= 0 || image.height <= 0) {
         error = "an image needs a width and a height of at least one pixel";
         return false;
     }
-    if (!write_image(image, out)) {
+    if (!write_image(image, out, image_data)) {
         error = "the image data could not be written out";
         return false;
     }

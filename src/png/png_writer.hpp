@@ -27,7 +27,12 @@ inline constexpr size_t idat_size = 32768;
 
 // Encodes `image` into `out`. On failure returns false with `error` saying what failed: an
 // image without pixels is refused before anything is written, otherwise it is `out` that
-// refused bytes, and the encoding stopped there. Out of memory throws std::bad_alloc.
-bool write_png(const rgba_image& image, byte_sink& out, std::string& error);
+// refused bytes. Out of memory throws std::bad_alloc.
+//
+// With `image_data`, the zlib stream (the IDAT chunks' data, joined) goes there too, as it is
+// made; the encoding then goes on while either sink takes bytes, so that a failing file does
+// not cut the copy short, nor a failing copy the file. Whether the copy is whole is the
+// copy's to tell.
+bool write_png(const rgba_image& image, byte_sink& out, std::string& error, byte_sink* image_data = nullptr);
 
 }  // namespace png

@@ -1,0 +1,34 @@
+#include "file/pdf_file.hpp"
+
+#include <cmath>
+
+#include "design/dimensions.hpp"
+
+namespace file {
+
+namespace {
+
+constexpr double points_per_mm = 72 / 25.4;
+
+}  // namespace
+
+pdf_file::pdf_file(const std::string& path, int pages, const std::string& producer)
+    : file_(path), writer_(file_, pages, "Stencil sheets", producer), ok_(file_.is_open() && writer_.begin()) {}
+
+png::byte_sink* pdf_file::begin_page(const std::string& label) {
+    const int width = int(std::lround(design::a4_dimensions.X * design::scale));
+    const int height = int(std::lround(design::a4_dimensions.Y * design::scale));
+    ok_ = ok_ && writer_.begin_page({width, height, design::a4_dimensions.X * points_per_mm,
+                                     design::a4_dimensions.Y * points_per_mm, label});
+    return ok_ ? &writer_.image_data() : nullptr;
+}
+
+void pdf_file::end_page() { ok_ = ok_ && writer_.end_page(); }
+
+bool pdf_file::commit(std::string& error) {
+    ok_ = ok_ && writer_.finish() && file_.commit();
+    if (!ok_) error = !file_.error().empty() ? file_.error() : "the document is incomplete";
+    return ok_;
+}
+
+}  // namespace file

@@ -1,0 +1,32 @@
+// The print-ready PDF of the sheets: one A4 page per sheet carrying the sheet's image, whose
+// data is the sheet's own zlib stream as its PNG is encoded. Like a sheet, it is written to a
+// temporary file beside its name and renamed into place only when complete.
+#pragma once
+
+#include <string>
+
+#include "file/atomic_file.hpp"
+#include "pdf/pdf_writer.hpp"
+
+namespace file {
+
+class pdf_file {
+public:
+    // A document of `pages` sheets at `path`, with `producer` as the program that made it.
+    pdf_file(const std::string& path, int pages, const std::string& producer);
+
+    // Where the next sheet's image data goes, a page of its own labelled `label`; null once
+    // the file has failed.
+    png::byte_sink* begin_page(const std::string& label);
+    void end_page();
+    // Finishes the document and renames it into place. Returns false with the system's
+    // reason in `error` when it could not be written.
+    bool commit(std::string& error);
+
+private:
+    atomic_file file_;
+    pdf::pdf_writer writer_;
+    bool ok_;
+};
+
+}  // namespace file
