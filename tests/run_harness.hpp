@@ -42,7 +42,16 @@ struct options {
     std::vector<int> ignored_signals;  // as nohup or a shell's background job leaves them
     std::vector<std::string> environment;  // NAME=value, added to the test's own
     std::vector<std::string> args;         // the command line after the program's name
+    bool slow_writes = false;              // every write of a file takes 10 ms, when it can
 };
+
+// Whether slow_writes can be had: the shim that slows writes down cannot be preloaded under
+// the sanitizers, whose runtime must come first.
+#ifdef SLOW_WRITE_SHIM
+inline constexpr bool slow_writes_available = true;
+#else
+inline constexpr bool slow_writes_available = false;
+#endif
 
 struct result {
     int status = -1;  // the exit status, or 128 + the signal that ended the run
@@ -98,6 +107,12 @@ public:
         std::vector<std::string> env_strings;
         for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
         env_strings.insert(env_strings.end(), o.environment.begin(), o.environment.end());
+#ifdef SLOW_WRITE_SHIM
+        if (o.slow_writes) {
+            env_strings.push_back(std::string("LD_PRELOAD=") + SLOW_WRITE_SHIM);
+            env_strings.push_back("STENCIL_WRITE_DELAY_MS=10");
+        }
+#endif
         std::vector<char*> env;
         for (auto& e : env_strings) env.push_back(e.data());
         env.push_back(nullptr);

@@ -215,9 +215,10 @@ bool writing(const scratch& dir, const std::string& name, pid_t pid) {
 }
 
 TEST(run, killed_while_writing_leaves_old_or_complete_sheets_and_a_named_temporary_file_later_runs_leave_alone) {
+    if (!slow_writes_available) GTEST_SKIP() << "a run is caught mid-write only with the slow-write shim, which the sanitizers exclude";
     scratch dir;
     for (int layer = 0; layer < 5; ++layer) dir.write(sheet(layer), "old");
-    child c = dir.start();
+    child c = dir.start({.slow_writes = true});
     bool caught = eventually([&] { return writing(dir, sheet(2), c.pid); });
     kill(c.pid, SIGKILL);
     result killed = dir.finish(c);
@@ -257,10 +258,11 @@ void PrintTo(const interruption& c, std::ostream* os) { *os << c.name; }
 class interrupted : public testing::TestWithParam<interruption> {};
 
 TEST_P(interrupted, mid_write) {
+    if (!slow_writes_available) GTEST_SKIP() << "a run is caught mid-write only with the slow-write shim, which the sanitizers exclude";
     const interruption& c = GetParam();
     scratch dir;
     for (int layer = 0; layer < 5; ++layer) dir.write(sheet(layer), "old");
-    options o;
+    options o{.slow_writes = true};
     if (c.ignored_at_start) o.ignored_signals = {c.signal};
     child run = dir.start(o);
     bool caught = eventually([&] { return writing(dir, sheet(2), run.pid); });
@@ -301,7 +303,7 @@ size_t hash_of(const bytes& b) {
 TEST_P(simultaneous, runs_all_succeed_and_every_name_always_holds_a_whole_sheet) {
     scratch dir;
     std::vector<child> runs;
-    for (int i = 0; i < GetParam(); ++i) runs.push_back(dir.start());
+    for (int i = 0; i < GetParam(); ++i) runs.push_back(dir.start({.slow_writes = true}));
     std::atomic<bool> done{false};
     std::vector<std::set<size_t>> seen(5);
     std::vector<std::string> faults;
@@ -341,10 +343,11 @@ INSTANTIATE_TEST_SUITE_P(in_one_directory, simultaneous, testing::Values(2, 3),
                          [](const auto& info) { return std::to_string(info.param) + "_runs"; });
 
 TEST(run, a_neighbour_run_killed_mid_write_takes_nothing_of_the_others) {
+    if (!slow_writes_available) GTEST_SKIP() << "a run is caught mid-write only with the slow-write shim, which the sanitizers exclude";
     scratch dir;
-    child first = dir.start();
+    child first = dir.start({.slow_writes = true});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    child second = dir.start();
+    child second = dir.start({.slow_writes = true});
     bool caught = eventually([&] { return fs::exists(dir / sheet(0)) && temporary_of(dir, sheet(0), second.pid); });
     kill(second.pid, SIGTERM);
     result killed = dir.finish(second), whole = dir.finish(first);
