@@ -1,5 +1,9 @@
 // The command line against the real executable: what each form of argument prints, where
 // the files land and the exit status.
+#include <cstdio>
+#include <cstdlib>
+
+#include "pdf_check.hpp"
 #include "run_harness.hpp"
 
 namespace {
@@ -57,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(command_line, help_lists_every_option_and_exit_status) {
     scratch dir;
     std::string out = dir.run({.args = {"--help"}}).out;
-    for (const char* text : {"--output-dir", "--font", "--svg", "--help", "--version", "0 when", "1 when",
+    for (const char* text : {"--output-dir", "--font", "--svg", "--pdf", "--help", "--version", "0 when", "1 when",
                              "2 when", "64 for"}) {
         EXPECT_NE(out.find(text), std::string::npos) << text;
     }
@@ -107,6 +111,138 @@ TEST(command_line, font_names_the_label_font_and_its_warning) {
     EXPECT_EQ(r.err, "stencil-sheets: warning: missing.ttf: No such file or directory; labels use the built-in face\n");
     EXPECT_NE(png_check::read_file(dir / sheet(0)), dejavu_label);
     EXPECT_EQ(entries(dir), five_sheets);
+}
+
+}  // namespace
+
+namespace {
+
+using png_check::bytes;
+
+bool installed(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// A sheet's zlib stream: its IDAT chunks' data, joined.
+bytes image_stream(const fs::path& sheet_file) {
+    std::string error;
+    bytes stream;
+    for (const auto& c : png_check::chunks_of(png_check::read_file(sheet_file), error)) {
+        if (c.type == "IDAT") stream.insert(stream.end(), c.data.begin(), c.data.end());
+    }
+    return stream;
+}
+
+TEST(pdf, holds_each_sheet_on_an_a4_page_as_its_own_image_stream) {
+    scratch dir;
+    result r = dir.run({.args = {"--pdf", "sheets.pdf"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    auto want = five_sheets;
+    want.push_back("sheets.pdf");
+    EXPECT_EQ(entries(dir), want);
+    bytes file = png_check::read_file(dir / "sheets.pdf");
+    std::string error;
+    pdf_check::document doc = pdf_check::read(file, error);
+    ASSERT_EQ(error, "");
+    const std::string& catalogue = doc.objects[pdf_check::referenced(pdf_check::value_of(doc.trailer, "Root"))].body;
+    EXPECT_EQ(pdf_check::value_of(catalogue, "ViewerPreferences"), "<< /PrintScaling /None >>");
+    const std::string& info = doc.objects[pdf_check::referenced(pdf_check::value_of(doc.trailer, "Info"))].body;
+    EXPECT_EQ(pdf_check::value_of(info, "Producer"), std::string("(stencil-sheets ") + STENCIL_VERSION + ")");
+    const std::string& pages = doc.objects[pdf_check::referenced(pdf_check::value_of(catalogue, "Pages"))].body;
+    EXPECT_EQ(pdf_check::value_of(pages, "Count"), "5");
+    std::string kids = pdf_check::value_of(pages, "Kids");
+    size_t png_bytes = 0, at = 1;
+    for (int layer = 0; layer < 5; ++layer) {
+        int page = std::atoi(kids.c_str() + at);
+        at = kids.find(" 0 R", at) + 5;
+        const std::string& body = doc.objects[page].body;
+        EXPECT_EQ(pdf_check::value_of(body, "MediaBox"), "[0 0 595.2756 841.8898]");
+        const pdf_check::object& image =
+            doc.objects[pdf_check::referenced(pdf_check::value_of(pdf_check::value_of(body, "Resources"), "Im0"))];
+        EXPECT_EQ(pdf_check::value_of(image.body, "Width"), "6300");
+        EXPECT_EQ(pdf_check::value_of(image.body, "Height"), "8910");
+        EXPECT_EQ(pdf_check::value_of(image.body, "DecodeParms"),
+                  "<< /Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns 6300 >>");
+        ASSERT_TRUE(image.stream);
+        EXPECT_TRUE(*image.stream == image_stream(dir / sheet(layer))) << "page " << layer;
+        png_bytes += fs::file_size(dir / sheet(layer));
+    }
+    EXPECT_LE(file.size(), png_bytes + 16 * 1024);
+}
+
+// What a user's tools make of it, where they are installed.
+TEST(pdf, passes_qpdf_and_poppler) {
+    if (!installed("qpdf") || !installed("pdfinfo") || !installed("pdfimages") || !installed("pdftoppm")) {
+        GTEST_SKIP() << "qpdf or poppler-utils not installed";
+    }
+    scratch dir;
+    ASSERT_EQ(dir.run({.args = {"--pdf=sheets.pdf"}}).status, 0);
+    std::string pdf = (dir / "sheets.pdf").string(), base = (dir / "image").string();
+    EXPECT_EQ(std::system(("qpdf --check " + pdf + " >/dev/null 2>&1").c_str()), 0);
+    std::string info = output_of("pdfinfo " + pdf);
+    EXPECT_NE(info.find("Pages:           5\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       595.276 x 841.89 pts (A4)\n"), std::string::npos) << info;
+    // The first and last pages' images as plain PPM (header "P6\n6300 8910\n255\n", then RGB
+    // bytes): poppler takes seconds a page, and the test above compares every page with its sheet.
+    const std::string ppm_header = "P6\n6300 8910\n255\n";
+    for (int layer : {0, 4}) {
+        std::string page = std::to_string(layer + 1);
+        ASSERT_EQ(std::system(("pdfimages -f " + page + " -l " + page + " " + pdf + " " + base).c_str()), 0);
+        fs::path extracted = base + "-000.ppm";
+        bytes got = png_check::read_file(extracted);
+        png_check::image want = png_check::decode(png_check::read_file(dir / sheet(layer)));
+        ASSERT_EQ(std::string(got.begin(), got.begin() + long(std::min(got.size(), ppm_header.size()))), ppm_header);
+        EXPECT_TRUE(std::equal(got.begin() + long(ppm_header.size()), got.end(), want.rgb.begin(), want.rgb.end()))
+            << "page " << page;
+        fs::remove(extracted);
+    }
+    ASSERT_EQ(std::system(("pdftoppm -r 10 -f 1 -l 1 -png " + pdf + " " + base).c_str()), 0);
+    png_check::image page = png_check::decode(png_check::read_file(base + "-1.png"));
+    EXPECT_EQ(page.width, 83);  // 210 mm at 10 dpi
+    EXPECT_EQ(page.height, 117);
+}
+
+// A PDF that cannot be written fails alone; a sheet that cannot be written leaves the PDF whole.
+TEST(pdf, fails_on_its_own_and_outlives_a_failed_sheet) {
+    scratch clean;
+    ASSERT_EQ(clean.run({.args = {"--pdf", "sheets.pdf"}}).status, 0);
+    bytes whole = png_check::read_file(clean / "sheets.pdf");
+
+    scratch taken;
+    fs::create_directory(taken / "sheets.pdf");
+    result r = taken.run({.args = {"--pdf", "sheets.pdf"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "stencil-sheets: sheets.pdf: Is a directory\n");
+    EXPECT_TRUE(fs::is_directory(taken / "sheets.pdf"));
+    for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(taken / sheet(layer));
+
+    scratch sheet_taken;
+    fs::create_directory(sheet_taken / sheet(2));
+    r = sheet_taken.run({.args = {"--pdf", "sheets.pdf"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "stencil-sheets: out-0002.png: Is a directory\n");
+    EXPECT_TRUE(png_check::read_file(sheet_taken / "sheets.pdf") == whole);
+}
+
+TEST(pdf, a_full_disk_keeps_the_old_pdf) {
+    scratch dir;
+    dir.write("sheets.pdf", "old pdf");
+    result r = dir.run({.file_size = 200 * 1024, .args = {"--pdf", "sheets.pdf"}});
+    EXPECT_EQ(r.status, 1);
+    auto lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 6u) << r.err;
+    EXPECT_EQ(lines.back(), "stencil-sheets: sheets.pdf: File too large");
+    EXPECT_EQ(png_check::read_file(dir / "sheets.pdf"), (bytes{'o', 'l', 'd', ' ', 'p', 'd', 'f'}));
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"sheets.pdf"});
 }
 
 }  // namespace
