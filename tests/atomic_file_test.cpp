@@ -8,30 +8,13 @@
 #include <iterator>
 
 #include "file/atomic_file.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class scratch_dir {
-public:
-    scratch_dir() {
-        char name[] = "/tmp/atomic-file-XXXXXX";
-        path_ = mkdtemp(name);
-    }
-    ~scratch_dir() { fs::remove_all(path_); }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    fs::path path_;
-};
+using test_support::scratch_dir;
 
 std::string content_of(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -5,6 +5,7 @@
 
 #include "pdf_check.hpp"
 #include "run_harness.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
@@ -119,7 +120,7 @@ namespace {
 
 using png_check::bytes;
 
-bool installed(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+using test_support::installed;
 
 std::string output_of(const std::string& command) {
     std::string out;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "png/deflate.hpp"
+#include "png_check.hpp"
 #include "png/huffman.hpp"
 
 namespace {
@@ -79,22 +80,8 @@ struct inflated {
 };
 
 inflated inflate_stream(const bytes& stream) {
-    z_stream z{};
-    inflateInit(&z);
     inflated out;
-    bytes buffer(1 << 20);
-    z.next_in = const_cast<uint8_t*>(stream.data());
-    z.avail_in = uInt(stream.size());
-    int rc;
-    do {
-        z.next_out = buffer.data();
-        z.avail_out = uInt(buffer.size());
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.data.insert(out.data.end(), buffer.begin(), buffer.end() - z.avail_out);
-    } while (rc == Z_OK);
-    if (rc != Z_STREAM_END) out.error = "inflate: " + std::to_string(rc) + (z.msg ? std::string(" ") + z.msg : "");
-    else if (z.avail_in != 0) out.error = std::to_string(z.avail_in) + " bytes after the stream";
-    inflateEnd(&z);
+    out.data = png_check::inflate(stream, out.error);
     return out;
 }
 

@@ -46,16 +46,12 @@ std::vector<chunk> chunks_of(const bytes& file, std::string& error) {
     return out;
 }
 
-bytes inflated_image_data(const std::vector<chunk>& chunks) {
-    bytes stream;
-    for (const auto& c : chunks) {
-        if (c.type == "IDAT") stream.insert(stream.end(), c.data.begin(), c.data.end());
-    }
+bytes inflate(const bytes& stream, std::string& error) {
     z_stream z{};
     inflateInit(&z);
     bytes out;
     bytes buffer(1 << 20);
-    z.next_in = stream.data();
+    z.next_in = const_cast<uint8_t*>(stream.data());
     z.avail_in = uInt(stream.size());
     int rc;
     do {
@@ -64,9 +60,20 @@ bytes inflated_image_data(const std::vector<chunk>& chunks) {
         rc = inflate(&z, Z_NO_FLUSH);
         out.insert(out.end(), buffer.begin(), buffer.end() - z.avail_out);
     } while (rc == Z_OK);
-    bool whole = rc == Z_STREAM_END && z.avail_in == 0;
+    if (rc != Z_STREAM_END) error = "inflate: " + std::to_string(rc) + (z.msg ? std::string(" ") + z.msg : "");
+    else if (z.avail_in != 0) error = std::to_string(z.avail_in) + " bytes after the stream";
     inflateEnd(&z);
-    return whole ? out : bytes{};
+    return out;
+}
+
+bytes inflated_image_data(const std::vector<chunk>& chunks) {
+    bytes stream;
+    for (const auto& c : chunks) {
+        if (c.type == "IDAT") stream.insert(stream.end(), c.data.begin(), c.data.end());
+    }
+    std::string error;
+    bytes out = inflate(stream, error);
+    return error.empty() ? out : bytes{};
 }
 
 image decode(const bytes& file) {

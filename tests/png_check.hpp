@@ -18,6 +18,10 @@ struct chunk {
 // The file's chunks; empty, with `error` set, when the signature, a length or a CRC is wrong.
 std::vector<chunk> chunks_of(const bytes& file, std::string& error);
 
+// zlib's reading of a whole stream: its bytes, with `error` set when it is not one valid zlib
+// stream ending exactly at its last byte.
+bytes inflate(const bytes& stream, std::string& error);
+
 // The concatenated IDAT data inflated; empty when it is not a whole zlib stream.
 bytes inflated_image_data(const std::vector<chunk>& chunks);
 

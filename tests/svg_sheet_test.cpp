@@ -17,6 +17,7 @@
 #include "backends/svg_sheet.hpp"
 #include "file/svg_file.hpp"
 #include "png_check.hpp"
+#include "scratch_dir.hpp"
 #include "svg_check.hpp"
 #include "text/layout.hpp"
 #include "text/truetype_face.hpp"
@@ -64,22 +65,9 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
-bool installed(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
 
-class scratch {
-public:
-    scratch() {
-        char name[] = "/tmp/stencil-svg-XXXXXX";
-        path_ = mkdtemp(name);
-    }
-    ~scratch() { fs::remove_all(path_); }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using scratch = test_support::scratch_dir;
+using test_support::installed;
 
 // An elliptical arc command read as SVG's implementation notes convert it back to a centre
 // and angles (rx = ry, no rotation): the flags alone decide which of the two circles through

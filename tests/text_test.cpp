@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 
 #include "raster/canvas.hpp"
+#include "scratch_dir.hpp"
 #include "sfnt_edit.hpp"
 #include "text/bitmap_face.hpp"
 #include "text/truetype_face.hpp"
@@ -29,23 +30,7 @@ bytes read(const std::string& path) {
     return bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-class scratch_dir {
-public:
-    scratch_dir() : path_(fs::temp_directory_path() / ("text-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++))) {
-        fs::create_directories(path_);
-    }
-    ~scratch_dir() { fs::remove_all(path_); }
-    std::string file(const std::string& name, const bytes& content) const {
-        std::string p = (path_ / name).string();
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(content.data()), long(content.size()));
-        return p;
-    }
-    fs::path path() const { return path_; }
-
-private:
-    fs::path path_;
-    static inline int counter_ = 0;
-};
+using test_support::scratch_dir;
 
 raster::canvas white_page(int w, int h) {
     raster::canvas dc = raster::new_canvas(w, h);
