@@ -262,7 +262,8 @@ TEST_P(interrupted, mid_write) {
     const interruption& c = GetParam();
     scratch dir;
     for (int layer = 0; layer < 5; ++layer) dir.write(sheet(layer), "old");
-    options o{.slow_writes = true};
+    // The PDF is written all along the run: its temporary file goes too.
+    options o{.args = {"--pdf", "sheets.pdf"}, .slow_writes = true};
     if (c.ignored_at_start) o.ignored_signals = {c.signal};
     child run = dir.start(o);
     bool caught = eventually([&] { return writing(dir, sheet(2), run.pid); });
@@ -270,13 +271,16 @@ TEST_P(interrupted, mid_write) {
     result r = dir.finish(run);
     ASSERT_TRUE(caught) << "the run ended before the signal";
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(entries(dir), five_sheets);
     if (c.ignored_at_start) {
+        auto with_pdf = five_sheets;
+        with_pdf.push_back("sheets.pdf");
+        EXPECT_EQ(entries(dir), with_pdf);
         EXPECT_EQ(r.status, 0);
         for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(dir / sheet(layer));
         return;
     }
     EXPECT_EQ(r.status, 128 + c.signal);
+    EXPECT_EQ(entries(dir), five_sheets);
     for (int layer = 0; layer < 5; ++layer) {
         if (layer < 2) {
             expect_valid_sheet(dir / sheet(layer));
