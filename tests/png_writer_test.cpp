@@ -122,6 +122,30 @@ TEST(png_writer, stops_at_the_first_failed_write_and_says_so) {
     }
 }
 
+// The copy of the zlib stream is the IDAT data joined, and it stays whole when the file
+// fails anywhere, as the file does when the copy fails.
+TEST(png_writer, copies_its_stream_whole_whichever_sink_fails) {
+    const int w = 640, h = 100;
+    bytes raster = test_raster(w, h);
+    png::rgba_image image{w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; }};
+    bytes file = encode(raster, w, h);
+    std::string error;
+    bytes stream;
+    for (const auto& c : png_check::chunks_of(file, error)) {
+        if (c.type == "IDAT") stream.insert(stream.end(), c.data.begin(), c.data.end());
+    }
+    for (size_t fail_after : {size_t(0), size_t(30), file.size() / 2, file.size() - 1, SIZE_MAX}) {
+        memory_sink out, copy;
+        out.fail_after = fail_after;
+        EXPECT_EQ(png::write_png(image, out, error, &copy), fail_after == SIZE_MAX) << fail_after;
+        EXPECT_EQ(copy.data, stream) << "the file failing after " << fail_after;
+        memory_sink whole, failing_copy;
+        failing_copy.fail_after = fail_after == SIZE_MAX ? 0 : fail_after;
+        EXPECT_TRUE(png::write_png(image, whole, error, &failing_copy)) << error;
+        EXPECT_EQ(whole.data, file) << "the copy failing after " << failing_copy.fail_after;
+    }
+}
+
 TEST(png_writer, refuses_an_image_without_pixels) {
     bytes raster(4 * 10, 255);
     for (auto [w, h] : {std::pair{0, 10}, {10, 0}, {0, 0}, {-1, 10}}) {
