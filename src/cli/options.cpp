@@ -76,7 +76,8 @@ std::string usage() {
 
 std::string output_path(const options& o, const std::string& name) {
     if (!o.output_dir || (!name.empty() && name[0] == '/')) return name;
-    return *o.output_dir + "/" + name;
+    const std::string& dir = *o.output_dir;
+    return dir.ends_with('/') ? dir + name : dir + "/" + name;
 }
 
 }  // namespace cli
