@@ -25,18 +25,12 @@ void page::fill(const uint8_t (&rgba)[4]) {
     for (band& b : bands_) b.first = -1;
 }
 
-void page::add(std::vector<std::vector<point>> polygons, color c, quantisation q) {
-    // NaN compares false and is left out; infinities are clamped to the page.
+void page::add(const std::vector<std::vector<point>>& polygons, color c, quantisation q) {
+    std::vector<rasterizer::edge> edges = rasterizer_.edges_of(polygons);
+    if (edges.empty()) return;
     double top = height_, bottom = 0;
-    for (const auto& poly : polygons) {
-        for (point p : poly) {
-            if (p.y < top) top = p.y;
-            if (p.y > bottom) bottom = p.y;
-        }
-    }
-    int first = int(std::floor(std::max(0.0, top))), end = int(std::ceil(std::min(double(height_), bottom)));
-    if (first >= end) return;
-    fills_.push_back({std::move(polygons), c, q, first, end});
+    for (const rasterizer::edge& e : edges) top = std::min(top, e.y0), bottom = std::max(bottom, e.y1);
+    fills_.push_back({std::move(edges), c, q, int(std::floor(top)), int(std::ceil(bottom))});
     for (band& b : bands_) b.first = -1;
 }
 
@@ -59,7 +53,7 @@ page::band& page::render(int first) const {
     for (const recorded_fill& f : fills_) {
         if (f.end_row <= first || f.first_row >= end) continue;
         ink sink(b, f.c, f.q);
-        rasterizer_.fill(f.polygons, sink, std::max(first, f.first_row), std::min(end, f.end_row));
+        rasterizer_.fill(f.edges, sink, std::max(first, f.first_row), std::min(end, f.end_row));
     }
     return b;
 }

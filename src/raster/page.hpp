@@ -1,7 +1,7 @@
 // The page: everything drawn on it, and its pixels, rendered a band of rows at a time when
 // they are read.
 //
-// Drawing records each fill (its polygons, colour and coverage rule) instead of compositing
+// Drawing records each fill (its edges, colour and coverage rule) instead of compositing
 // it at once. Reading a row renders the band of rows that holds it: the band starts as the
 // background and every recorded fill that reaches it is composited there, in drawing
 // order. Each pixel therefore sees exactly the compositing a full raster would have given
@@ -39,7 +39,7 @@ public:
     void fill(const uint8_t (&rgba)[4]);
     // Composites `c` over the page where the polygons cover it (non-zero rule), by each
     // pixel's coverage quantised by `q`.
-    void add(std::vector<std::vector<point>> polygons, color c, quantisation q);
+    void add(const std::vector<std::vector<point>>& polygons, color c, quantisation q);
 
     // Row y's pixels. The pointer stays valid until rows of two other bands have been read,
     // so a reader going down the page may keep the row above. Rows nothing reaches share
@@ -62,10 +62,10 @@ public:
 
 private:
     struct recorded_fill {
-        std::vector<std::vector<point>> polygons;
+        std::vector<rasterizer::edge> edges;  // clipped to the page once, filled from per band
         color c;
         quantisation q;
-        int first_row, end_row;  // the rows its polygons reach, clamped to the page
+        int first_row, end_row;  // the rows its edges reach
     };
 
     band& render(int first) const;

@@ -21,10 +21,10 @@ rasterizer::rasterizer(int width, int height)
 // Clips the edge to the page's rows, then splits it where it crosses the page's left or
 // right side: a piece left of the page acts on the page exactly as its projection onto
 // x = 0 does, and a piece right of it does not act at all, so both are clamped.
-void rasterizer::add_edge(point p, point q) {
+void rasterizer::add_edge(std::vector<edge>& out, point p, point q) const {
     auto inside = [this](point v) { return v.x >= 0 && v.x <= width_ && v.y >= 0 && v.y <= height_; };
     if (inside(p) && inside(q)) {
-        if (p.y != q.y) add_clamped(p.y < q.y ? p : q, p.y < q.y ? q : p, q.y > p.y ? 1 : -1);
+        if (p.y != q.y) add_clamped(out, p.y < q.y ? p : q, p.y < q.y ? q : p, q.y > p.y ? 1 : -1);
         return;
     }
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y)) return;
@@ -43,17 +43,17 @@ void rasterizer::add_edge(point p, point q) {
     point from = a;
     for (int i = 0; i < n; ++i) {
         point at = {x_at(a, b, splits[i]), splits[i]};
-        add_clamped(from, at, dir);
+        add_clamped(out, from, at, dir);
         from = at;
     }
-    add_clamped(from, b, dir);
+    add_clamped(out, from, b, dir);
 }
 
-void rasterizer::add_clamped(point a, point b, double dir) {
+void rasterizer::add_clamped(std::vector<edge>& out, point a, point b, double dir) const {
     if (a.y >= b.y) return;
     auto clamp = [this](double x) { return std::clamp(x, 0.0, double(width_)); };
     double x0 = clamp(a.x), x1 = clamp(b.x);
-    edges_.push_back({x0, a.y, x1, b.y, (x1 - x0) / (b.y - a.y), dir});
+    out.push_back({x0, a.y, x1, b.y, (x1 - x0) / (b.y - a.y), dir});
 }
 
 // Adds the part of edge e inside row `row` to the row's cells.
@@ -110,28 +110,38 @@ void rasterizer::sweep(int row, coverage_sink& sink) {
     touched_.clear();
 }
 
-void rasterizer::fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink, int row_begin,
-                      int row_end) {
-    edges_.clear();
+std::vector<rasterizer::edge> rasterizer::edges_of(const std::vector<std::vector<point>>& polygons) const {
+    std::vector<edge> edges;
     for (const auto& poly : polygons) {
-        for (size_t i = 0; i < poly.size(); ++i) add_edge(poly[i], poly[(i + 1) % poly.size()]);
+        for (size_t i = 0; i < poly.size(); ++i) add_edge(edges, poly[i], poly[(i + 1) % poly.size()]);
     }
+    return edges;
+}
+
+void rasterizer::fill(const std::vector<edge>& edges, coverage_sink& sink, int row_begin, int row_end) {
     // Edges keep their own ends whatever the range, so that each row is accumulated alike.
-    std::erase_if(edges_, [&](const edge& e) { return e.y1 <= row_begin || e.y0 >= row_end; });
-    if (edges_.empty()) return;
+    auto in_range = [&](const edge& e) { return e.y1 > row_begin && e.y0 < row_end; };
     // Edges in order of the first row of the range they reach: a counting sort over the rows.
     auto first_of = [row_begin](const edge& e) { return std::max(int(e.y0), row_begin); };
     int first_row = row_end, last_row = row_begin;
-    for (const edge& e : edges_) {
+    size_t count = 0;
+    for (const edge& e : edges) {
+        if (!in_range(e)) continue;
         first_row = std::min(first_row, first_of(e));
         last_row = std::max(last_row, std::min(row_end, int(std::ceil(e.y1))));
+        ++count;
     }
+    if (count == 0) return;
     starts_.assign(size_t(last_row - first_row + 2), 0);
-    for (const edge& e : edges_) ++starts_[size_t(first_of(e) - first_row + 1)];
+    for (const edge& e : edges) {
+        if (in_range(e)) ++starts_[size_t(first_of(e) - first_row + 1)];
+    }
     for (size_t r = 1; r < starts_.size(); ++r) starts_[r] += starts_[r - 1];
-    by_row_.resize(edges_.size());
+    by_row_.resize(count);
     next_slot_.assign(starts_.begin(), starts_.end() - 1);
-    for (const edge& e : edges_) by_row_[next_slot_[size_t(first_of(e) - first_row)]++] = &e;
+    for (const edge& e : edges) {
+        if (in_range(e)) by_row_[next_slot_[size_t(first_of(e) - first_row)]++] = &e;
+    }
     active_.clear();
     for (int row = first_row; row < last_row; ++row) {
         for (uint32_t i = starts_[size_t(row - first_row)]; i < starts_[size_t(row - first_row + 1)]; ++i) {

@@ -35,27 +35,32 @@ class rasterizer {
 public:
     rasterizer(int width, int height);
 
-    // Reports every pixel of rows row_begin to row_end - 1 that the polygons cover to `sink`,
-    // row by row from the top and left to right within a row. Pixels of negligible coverage
-    // may be reported or not. A row's coverage does not depend on the range asked for.
-    void fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink, int row_begin, int row_end);
-    void fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink) { fill(polygons, sink, 0, height_); }
-
-private:
     struct edge {
         double x0, y0, x1, y1;  // y0 < y1
         double dxdy;            // (x1 - x0) / (y1 - y0)
         double dir;             // +1 where the polygon runs downwards, -1 upwards
     };
 
-    void add_edge(point p, point q);
-    void add_clamped(point a, point b, double dir);
+    // The polygons' edges clipped to the page, to be filled from as often as needed. Edges
+    // with a non-finite end are left out.
+    std::vector<edge> edges_of(const std::vector<std::vector<point>>& polygons) const;
+
+    // Reports every pixel of rows row_begin to row_end - 1 that the edges cover to `sink`, row
+    // by row from the top and left to right within a row. Pixels of negligible coverage may
+    // be reported or not. A row's coverage does not depend on the range asked for.
+    void fill(const std::vector<edge>& edges, coverage_sink& sink, int row_begin, int row_end);
+    void fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink) {
+        fill(edges_of(polygons), sink, 0, height_);
+    }
+
+private:
+    void add_edge(std::vector<edge>& out, point p, point q) const;
+    void add_clamped(std::vector<edge>& out, point a, point b, double dir) const;
     void accumulate(const edge& e, int row);
     void accumulate_piece(double xl, double yl, double xr, double yr, double dir);
     void sweep(int row, coverage_sink& sink);
 
     int width_, height_;
-    std::vector<edge> edges_;
     std::vector<uint32_t> starts_;      // where each row's edges begin in by_row_
     std::vector<uint32_t> next_slot_;
     std::vector<const edge*> by_row_;   // edges by the row of their top

@@ -31,7 +31,7 @@ void canvas::draw_truetype_text(std::string_view text, double x, double y, doubl
             points += polygons.back().size();
             if (points > max_glyph_points) break;
         }
-        if (points <= max_glyph_points) page_.add(std::move(polygons), color_, quantisation::glyphs);
+        if (points <= max_glyph_points) page_.add(polygons, color_, quantisation::glyphs);
     }
 }
 
@@ -48,7 +48,7 @@ void canvas::draw_bitmap_text(std::string_view text, double x, double y, double 
             }
         }
     }
-    page_.add(std::move(squares), color_, quantisation::strokes);
+    page_.add(squares, color_, quantisation::strokes);
 }
 
 }  // namespace raster
