@@ -36,13 +36,18 @@ std::string font_path(const cli::options& o) {
     return access(installed.c_str(), F_OK) == 0 ? installed : o.font_path;
 }
 
+// The one line for a file that could not be written or used.
+void report(const std::string& file, const std::string& reason) {
+    std::fprintf(stderr, "stencil-sheets: %s: %s\n", file.c_str(), reason.c_str());
+}
+
 bool usable_output_dir(const cli::options& o) {
     if (!o.output_dir) return true;
     struct stat st;
     const char* reason = stat(o.output_dir->c_str(), &st) != 0 ? std::strerror(errno)
                          : !S_ISDIR(st.st_mode)                 ? std::strerror(ENOTDIR)
                                                                 : nullptr;
-    if (reason) std::fprintf(stderr, "stencil-sheets: %s: %s\n", o.output_dir->c_str(), reason);
+    if (reason) report(*o.output_dir, reason);
     return !reason;
 }
 
@@ -54,7 +59,8 @@ int run(const cli::options& o) {
     const std::string font = font_path(o);
     bool warned = false, failed = false;
     std::optional<file::pdf_file> pdf;
-    if (o.pdf) pdf.emplace(cli::output_path(o, *o.pdf), design::layer_count, std::string("stencil-sheets ") + STENCIL_VERSION);
+    const std::string pdf_name = o.pdf ? cli::output_path(o, *o.pdf) : "";
+    if (o.pdf) pdf.emplace(pdf_name, design::layer_count, std::string("stencil-sheets ") + STENCIL_VERSION);
     for (int layer = 0; layer < design::layer_count; ++layer) {
         const std::vector<design::shape> shapes = design::sheet_shapes(layer);
         backends::raster_sheet s = backends::draw_raster_sheet(shapes, font);
@@ -63,24 +69,18 @@ int run(const cli::options& o) {
                          s.font_error.c_str());
             warned = true;
         }
+        const raster::page& pixels = s.dc.pixels();
         std::string name = cli::output_path(o, file::sheet_file_name(layer)), error;
-        png::byte_sink* page = pdf ? pdf->begin_page("Layer " + std::to_string(layer)) : nullptr;
-        if (!file::write_sheet(name, s.dc.pixels(), error, page)) {
-            std::fprintf(stderr, "stencil-sheets: %s: %s\n", name.c_str(), error.c_str());
-            failed = true;
-        }
+        // The sheet's label names its page in the PDF.
+        const std::string label = design::label_of(shapes) ? design::label_of(shapes)->text : "";
+        png::byte_sink* page = pdf ? pdf->begin_page(label, pixels.width(), pixels.height()) : nullptr;
+        if (!file::write_sheet(name, pixels, error, page)) report(name, error), failed = true;
         if (pdf) pdf->end_page();
         name = cli::output_path(o, file::svg_file_name(layer));
-        if (o.svg && !file::write_svg_sheet(name, shapes, s.dc.face(), error)) {
-            std::fprintf(stderr, "stencil-sheets: %s: %s\n", name.c_str(), error.c_str());
-            failed = true;
-        }
+        if (o.svg && !file::write_svg_sheet(name, shapes, s.dc.face(), error)) report(name, error), failed = true;
     }
     std::string error;
-    if (pdf && !pdf->commit(error)) {
-        std::fprintf(stderr, "stencil-sheets: %s: %s\n", cli::output_path(o, *o.pdf).c_str(), error.c_str());
-        failed = true;
-    }
+    if (pdf && !pdf->commit(error)) report(pdf_name, error), failed = true;
     return failed ? 1 : 0;
 }
 

@@ -11,7 +11,6 @@
 #include <numbers>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 
 #include "backends/raster_sheet.hpp"
 #include "backends/svg_sheet.hpp"
@@ -282,20 +281,14 @@ TEST(svg_arc, flags_and_end_points_draw_the_arc_from_a1_to_a2) {
     }
 }
 
-const label& label_of(const std::vector<shape>& shapes) {
-    for (const shape& s : shapes) {
-        if (const label* l = std::get_if<label>(&s.geometry)) return *l;
-    }
-    throw std::logic_error("no label");
-}
-
 // Each inked glyph is one path of its laid-out contours, back in millimetres, with every
 // quadratic segment still a Q.
 TEST(svg_label, glyphs_are_their_laid_out_outlines_with_their_curves_kept) {
     auto face = label_face();
     ASSERT_TRUE(face);
     const std::vector<shape> shapes = sheet_shapes(1);
-    const label& l = label_of(shapes);
+    ASSERT_NE(design::label_of(shapes), nullptr);
+    const label& l = *design::label_of(shapes);
     std::vector<text::placed_glyph> glyphs;
     for (auto& g : text::layout_truetype(*face, l.text, l.origin.X * scale, l.origin.Y * scale, 0, 0)) {
         if (!g.contours.empty()) glyphs.push_back(std::move(g));
@@ -339,7 +332,8 @@ TEST(svg_label, glyphs_are_their_laid_out_outlines_with_their_curves_kept) {
 TEST(svg_label, built_in_cells_are_their_set_pixels_as_squares) {
     const std::vector<shape> shapes = sheet_shapes(3);
     std::set<std::pair<int, int>> expected, drawn;
-    const std::string text = label_of(shapes).text;
+    ASSERT_NE(design::label_of(shapes), nullptr);
+    const std::string text = design::label_of(shapes)->text;
     for (size_t k = 0; k < text.size(); ++k) {
         const text::bitmap_face::cell* cell = text::bitmap_face::glyph_of(char32_t(text[k]));
         ASSERT_TRUE(cell);

@@ -188,13 +188,10 @@ void open_group(document& doc, design::feature f) {
 }
 
 void title(document& doc, const std::vector<design::shape>& shapes) {
-    for (const design::shape& s : shapes) {
-        if (const auto* l = std::get_if<design::label>(&s.geometry)) {
-            doc.text += "<title>";
-            doc.escaped(l->text);
-            doc.text += "</title>\n";
-            return;
-        }
+    if (const design::label* l = design::label_of(shapes)) {
+        doc.text += "<title>";
+        doc.escaped(l->text);
+        doc.text += "</title>\n";
     }
 }
 

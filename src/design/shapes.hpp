@@ -58,6 +58,9 @@ struct shape {
 // (layers 2 to 4), label, reference grid.
 std::vector<shape> sheet_shapes(int layer);
 
+// The layer's label among its shapes, or null when there is none.
+const label* label_of(const std::vector<shape>& shapes);
+
 // The parts, each in drawing order.
 shape outline(const layer_dimensions& d);
 std::vector<shape> stitching_holes(int layer, const layer_dimensions& d);

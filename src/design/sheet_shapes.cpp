@@ -14,4 +14,11 @@ std::vector<shape> sheet_shapes(int layer) {
     return shapes;
 }
 
+const label* label_of(const std::vector<shape>& shapes) {
+    for (const shape& s : shapes) {
+        if (const label* l = std::get_if<label>(&s.geometry)) return l;
+    }
+    return nullptr;
+}
+
 }  // namespace design

@@ -1,7 +1,5 @@
 #include "file/pdf_file.hpp"
 
-#include <cmath>
-
 #include "design/dimensions.hpp"
 
 namespace file {
@@ -15,9 +13,7 @@ constexpr double points_per_mm = 72 / 25.4;
 pdf_file::pdf_file(const std::string& path, int pages, const std::string& producer)
     : file_(path), writer_(file_, pages, "Stencil sheets", producer), ok_(file_.is_open() && writer_.begin()) {}
 
-png::byte_sink* pdf_file::begin_page(const std::string& label) {
-    const int width = int(std::lround(design::a4_dimensions.X * design::scale));
-    const int height = int(std::lround(design::a4_dimensions.Y * design::scale));
+png::byte_sink* pdf_file::begin_page(const std::string& label, int width, int height) {
     ok_ = ok_ && writer_.begin_page({width, height, design::a4_dimensions.X * points_per_mm,
                                      design::a4_dimensions.Y * points_per_mm, label});
     return ok_ ? &writer_.image_data() : nullptr;

@@ -15,9 +15,9 @@ public:
     // A document of `pages` sheets at `path`, with `producer` as the program that made it.
     pdf_file(const std::string& path, int pages, const std::string& producer);
 
-    // Where the next sheet's image data goes, a page of its own labelled `label`; null once
-    // the file has failed.
-    png::byte_sink* begin_page(const std::string& label);
+    // Where the next sheet's image data goes: an A4 page of its own labelled `label`, for a
+    // sheet of width x height pixels. Null once the file has failed.
+    png::byte_sink* begin_page(const std::string& label, int width, int height);
     void end_page();
     // Finishes the document and renames it into place. Returns false with the system's
     // reason in `error` when it could not be written.
