@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "design/dimensions.hpp"
+#include "design/parameters.hpp"
 
 namespace design {
 
@@ -55,8 +56,8 @@ struct shape {
 };
 
 // The layer's shapes in drawing order: outline, stitching holes, guide lines, divider
-// (layers 2 to 4), label, reference grid.
-std::vector<shape> sheet_shapes(int layer);
+// (layers 2 to 4), label, reference grid, for the tools and paper of `p`.
+std::vector<shape> sheet_shapes(int layer, const parameters& p = {});
 
 // The layer's label among its shapes, or null when there is none.
 const label* label_of(const std::vector<shape>& shapes);

@@ -2,7 +2,7 @@
 
 namespace design {
 
-std::vector<shape> sheet_shapes(int layer) {
+std::vector<shape> sheet_shapes(int layer, const parameters&) {
     const layer_dimensions d = dimensions_of(layer);
     std::vector<shape> shapes{outline(d)};
     for (auto part : {stitching_holes(layer, d), guide_lines(layer, d), divider(layer, d)}) {
