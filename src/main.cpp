@@ -21,6 +21,7 @@
 #include "cli/options.hpp"
 #include "design/shapes.hpp"
 #include "file/atomic_file.hpp"
+#include "file/cut_files.hpp"
 #include "file/pdf_file.hpp"
 #include "file/sheet_file.hpp"
 #include "file/svg_file.hpp"
@@ -54,6 +55,18 @@ bool usable_output_dir(const cli::options& o) {
 // Standard output carries only --help and --version; a failure to write them is an error.
 int print(const std::string& text) { return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0; }
 
+// The layer's cut SVG and DXF; false, after reporting it, when either could not be written.
+bool write_cut_files(const cli::options& o, int layer, const std::vector<design::shape>& shapes,
+                     const text::truetype_face* face) {
+    const design::parameters p{};
+    bool ok = true;
+    std::string name = cli::output_path(o, file::cut_svg_file_name(layer)), error;
+    if (!file::write_cut_svg(name, shapes, face, p, error)) report(name, error), ok = false;
+    name = cli::output_path(o, file::dxf_file_name(layer));
+    if (!file::write_dxf_sheet(name, shapes, face, p, error)) report(name, error), ok = false;
+    return ok;
+}
+
 int run(const cli::options& o) {
     if (!usable_output_dir(o)) return 1;
     const std::string font = font_path(o);
@@ -78,6 +91,7 @@ int run(const cli::options& o) {
         if (pdf) pdf->end_page();
         name = cli::output_path(o, file::svg_file_name(layer));
         if (o.svg && !file::write_svg_sheet(name, shapes, s.dc.face(), error)) report(name, error), failed = true;
+        if (o.cut) failed |= !write_cut_files(o, layer, shapes, s.dc.face());
     }
     std::string error;
     if (pdf && !pdf->commit(error)) report(pdf_name, error), failed = true;

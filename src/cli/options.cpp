@@ -6,7 +6,7 @@ namespace cli {
 
 namespace {
 
-enum long_only : int { opt_version = 256, opt_font, opt_svg, opt_pdf };
+enum long_only : int { opt_version = 256, opt_font, opt_svg, opt_pdf, opt_cut };
 
 const option long_options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -15,6 +15,7 @@ const option long_options[] = {
     {"output-dir", required_argument, nullptr, 'o'},
     {"svg", no_argument, nullptr, opt_svg},
     {"pdf", required_argument, nullptr, opt_pdf},
+    {"cut", no_argument, nullptr, opt_cut},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -48,6 +49,7 @@ parsed parse(int argc, char** argv) {
             case 'o': p.options.output_dir = optarg; break;
             case opt_svg: p.options.svg = true; break;
             case opt_pdf: p.options.pdf = optarg; break;
+            case opt_cut: p.options.cut = true; break;
             default: return {action::usage_error, {}, rejected(c, argv[optind > before ? optind - 1 : optind])};
         }
     }
@@ -66,6 +68,8 @@ std::string usage() {
            "      --pdf FILE        also write FILE, the five sheets as A4 pages that print at true\n"
            "                        scale (print at actual size, never fit to page)\n"
            "      --svg             also write each sheet as a vector cut file, out-000N.svg\n"
+           "      --cut             also write each sheet's cut files for laser cutters and cutting\n"
+           "                        plotters, out-000N.cut.svg and out-000N.dxf\n"
            "  -h, --help            show this help and exit\n"
            "      --version         show the version and exit\n"
            "\n"

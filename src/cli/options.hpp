@@ -14,6 +14,7 @@ struct options {
     bool font_given = false;  // --font named it
     std::optional<std::string> output_dir;  // none: the working directory
     bool svg = false;                       // also the vector cut files
+    bool cut = false;                       // also the laser and plotter cut files
     std::optional<std::string> pdf;         // also this print-ready PDF
 };
 

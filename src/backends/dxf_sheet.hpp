@@ -1,0 +1,47 @@
+// A layer's cut file as ASCII DXF R12 (AC1009), the form CAD, CAM and laser software read
+// most widely, with one layer per operation (see cut_operations.hpp).
+//
+// The file records, in a comment before its sections, the program and the parameters in
+// effect (design::describe). HEADER sets $INSUNITS 4 (millimetres) and $MEASUREMENT 1
+// (metric), since DXF has no units of its own; TABLES holds the CONTINUOUS line type and the
+// layers CUT, SCORE and ENGRAVE in their colours; ENTITIES holds the shapes in cut order,
+// each entity on its operation's layer and in its colour as well (for software that reads
+// entity colours only):
+// - a circle is one CIRCLE, so that a laser cuts it in one motion;
+// - lines, the outline's four edges and the divider's pieces are LINEs; the outline's corners
+//   and the divider's arcs are ARCs, which DXF draws counter-clockwise from start to end
+//   angle, in degrees;
+// - each contour of the label's glyphs (or each run of a built-in cell's set pixels) is one
+//   closed POLYLINE, its curves flattened within `glyph_tolerance`.
+// DXF's y axis points up: the origin is the page's bottom-left corner, so that the sheet
+// stands upright in CAD. There are no blocks and no transforms. Coordinates are written in
+// full precision (the shortest decimal that reads back to the same double).
+//
+// LIMITATIONS
+// - Only the shapes' paths are written: the stroke width and round caps of the sheets are
+//   lost, as a cutter needs the centre line.
+// - An arc of a whole turn or more is written as a CIRCLE.
+// - Every glyph the layout places is written, however many points it has (the raster leaves
+//   out glyphs over a million points, a hostile font).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "design/parameters.hpp"
+#include "design/shapes.hpp"
+
+namespace text {
+class truetype_face;
+}
+
+namespace backends {
+
+inline constexpr double glyph_tolerance = 0.01;  // mm
+
+// The DXF document of a sheet with these shapes on the paper of `p`. The label is laid out in
+// `face` (the raster sheet's canvas face()), or in the built-in face when it is null.
+std::string dxf_sheet(const std::vector<design::shape>& shapes, const text::truetype_face* face,
+                      const design::parameters& p);
+
+}  // namespace backends
