@@ -1,0 +1,393 @@
+// The cut SVG files: a walk of each document that allows only what cutter software imports
+// without surprises (shown to refuse each thing it must not allow), the shapes' order and
+// operations, xmllint, and librsvg's rendering against the raster sheet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "backends/cut_svg.hpp"
+#include "backends/raster_sheet.hpp"
+#include "file/cut_files.hpp"
+#include "png_check.hpp"
+#include "scratch_dir.hpp"
+#include "svg_check.hpp"
+#include "text/truetype_face.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace design;
+using svg_check::element;
+using test_support::installed;
+using test_support::scratch_dir;
+
+const std::string iosevka = std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf";
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// What each operation's paths must carry, and nothing else.
+const std::map<std::string, std::map<std::string, std::string>> path_attributes = {
+    {"engrave", {{"fill", "#000000"}, {"stroke", "none"}}},
+    {"score", {{"fill", "none"}, {"stroke", "#0000FF"}, {"stroke-width", "0.0254"}}},
+    {"cut", {{"fill", "none"}, {"stroke", "#FF0000"}, {"stroke-width", "0.0254"}}},
+};
+const std::vector<std::string> operation_order = {"engrave", "score", "cut"};
+
+// At most 4 decimals, no trailing zero, no exponent, no negative zero.
+const std::regex plain_number("-?(0|[1-9][0-9]*)(\\.[0-9]{0,3}[1-9])?");
+
+void check_path_data(const std::string& d, std::vector<std::string>& faults) {
+    const std::map<char, size_t> numbers_of = {{'M', 2}, {'L', 2}, {'C', 6}, {'Z', 0}};
+    std::regex token("([A-Za-z])|([^A-Za-z ,]+)|([ ,]+)");
+    char command = 0;
+    size_t numbers = 0;
+    auto end_command = [&] {
+        if (command && numbers != numbers_of.at(command)) faults.push_back(std::string("numbers after ") + command);
+    };
+    for (auto it = std::sregex_iterator(d.begin(), d.end(), token); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (m[1].matched) {
+            end_command();
+            command = m.str(1)[0];
+            numbers = 0;
+            if (!numbers_of.count(command)) faults.push_back(std::string("command ") + command), command = 0;
+        } else if (m[2].matched) {
+            if (!std::regex_match(m.str(2), plain_number) || m.str(2) == "-0") faults.push_back("number " + m.str(2));
+            ++numbers;
+        }
+    }
+    end_command();
+    if (d.empty() || d[0] != 'M') faults.push_back("path data not starting with M");
+}
+
+// Every way the document departs from the cut file's rules, for paper of width x height mm.
+std::vector<std::string> cut_svg_faults(const std::string& document, const std::string& width,
+                                        const std::string& height) {
+    std::vector<std::string> faults;
+    std::string error;
+    std::optional<element> root = svg_check::parse(document, error);
+    if (!root) return {"not well-formed: " + error};
+    auto only_attributes = [&faults](const element& e, std::set<std::string> allowed) {
+        for (const auto& [name, value] : e.attributes) {
+            if (!allowed.count(name)) faults.push_back("attribute " + name + " on " + e.name);
+        }
+    };
+    if (root->name != "svg") faults.push_back("element " + root->name + " as the root");
+    only_attributes(*root, {"xmlns", "width", "height", "viewBox"});
+    if (root->attribute("xmlns") != "http://www.w3.org/2000/svg") faults.push_back("namespace");
+    if (root->attribute("width") != width + "mm" || root->attribute("height") != height + "mm") faults.push_back("size");
+    if (root->attribute("viewBox") != "0 0 " + width + " " + height) faults.push_back("viewBox");
+    size_t next_operation = 0;
+    for (const element& g : root->children) {
+        if (g.name != "g") {
+            faults.push_back("element " + g.name + " in svg");
+            continue;
+        }
+        only_attributes(g, {"id"});
+        const std::string id = g.attribute("id").value_or("");
+        while (next_operation < operation_order.size() && operation_order[next_operation] != id) ++next_operation;
+        if (next_operation == operation_order.size()) {
+            faults.push_back("group " + id + " unknown, repeated or out of order");
+            continue;
+        }
+        ++next_operation;
+        const auto& wanted = path_attributes.at(id);
+        for (const element& p : g.children) {
+            if (p.name != "path") {
+                faults.push_back("element " + p.name + " in g");
+                continue;
+            }
+            if (!p.children.empty()) faults.push_back("element " + p.children[0].name + " in path");
+            std::set<std::string> allowed = {"d"};
+            for (const auto& [name, value] : wanted) {
+                allowed.insert(name);
+                if (p.attribute(name) != value) faults.push_back(name + " of a path in " + id);
+            }
+            only_attributes(p, allowed);
+            check_path_data(p.attribute("d").value_or(""), faults);
+        }
+    }
+    return faults;
+}
+
+const std::string valid_fixture =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"210mm\" height=\"297mm\" viewBox=\"0 0 210 297\">\n"
+    "<g id=\"engrave\"><path d=\"M1 1L2.5 1L2.5 2Z\" fill=\"#000000\" stroke=\"none\"/></g>\n"
+    "<g id=\"score\"><path d=\"M1 1L2 2\" fill=\"none\" stroke=\"#0000FF\" stroke-width=\"0.0254\"/></g>\n"
+    "<g id=\"cut\"><path d=\"M1 1C1 2 2 2 -0.1234 1Z\" fill=\"none\" stroke=\"#FF0000\" stroke-width=\"0.0254\"/></g>\n"
+    "</svg>\n";
+
+struct fault_case {
+    const char* name;
+    std::string find, replace;  // in the valid fixture
+    std::string fault;          // the start of the fault expected
+};
+
+void PrintTo(const fault_case& c, std::ostream* os) { *os << c.name; }
+
+class cut_svg_rules : public testing::TestWithParam<fault_case> {};
+
+TEST(cut_svg_rules, allow_the_valid_fixture) {
+    EXPECT_EQ(cut_svg_faults(valid_fixture, "210", "297"), std::vector<std::string>{});
+}
+
+TEST_P(cut_svg_rules, refuse_what_cutter_software_misreads) {
+    const fault_case& c = GetParam();
+    std::string document = valid_fixture;
+    const size_t at = document.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.find;
+    document.replace(at, c.find.size(), c.replace);
+    std::vector<std::string> faults = cut_svg_faults(document, "210", "297");
+    ASSERT_FALSE(faults.empty());
+    EXPECT_EQ(faults[0].substr(0, c.fault.size()), c.fault) << faults[0];
+}
+
+const std::string cut_path = "<path d=\"M1 1C1 2 2 2 -0.1234 1Z\" fill=\"none\" stroke=\"#FF0000\" stroke-width=\"0.0254\"/>";
+
+INSTANTIATE_TEST_SUITE_P(
+    table, cut_svg_rules,
+    testing::Values(
+        fault_case{"circle", cut_path, "<circle cx=\"1\" cy=\"1\" r=\"1\" fill=\"none\" stroke=\"#FF0000\"/>",
+                   "element circle"},
+        fault_case{"rounded_rect", cut_path, "<rect x=\"1\" y=\"1\" width=\"5\" height=\"5\" rx=\"1\"/>", "element rect"},
+        fault_case{"arc_command", "C1 2 2 2 -0.1234 1", "A1 1 0 0 1 2 1", "command A"},
+        fault_case{"quadratic", "C1 2 2 2 -0.1234 1", "Q1 2 2 1", "command Q"},
+        fault_case{"horizontal", "L2.5 1", "H2.5", "command H"},
+        fault_case{"relative", "L2 2", "l1 1", "command l"},
+        fault_case{"style_on_a_group", "<g id=\"cut\">", "<g id=\"cut\" stroke=\"#FF0000\">", "attribute stroke on g"},
+        fault_case{"nested_group", cut_path, "<g id=\"holes\">" + cut_path + "</g>", "element g in g"},
+        fault_case{"style_sheet", "<g id=\"engrave\">", "<style>path{}</style><g id=\"engrave\">", "element style"},
+        fault_case{"css_class", "fill=\"none\" stroke=\"#0000FF\"", "class=\"s\" fill=\"none\" stroke=\"#0000FF\"",
+                   "attribute class"},
+        fault_case{"transform", "<path d=\"M1 1L2 2\"", "<path transform=\"scale(2)\" d=\"M1 1L2 2\"", "attribute transform"},
+        fault_case{"use", cut_path, "<use href=\"#a\"/>", "element use"},
+        fault_case{"text", cut_path, "<text>Layer 0</text>", "element text"},
+        fault_case{"float_noise", "L2.5 1", "L98.99999999999999 1", "number 98.99999999999999"},
+        fault_case{"trailing_zero", "L2.5 1", "L2.50 1", "number 2.50"},
+        fault_case{"exponent", "L2.5 1", "L1e-05 1", "number"},
+        fault_case{"negative_zero", "L2 2", "L-0 2", "number -0"},
+        fault_case{"missing_number", "L2 2", "L2", "numbers after L"},
+        fault_case{"wide_stroke", "#0000FF\" stroke-width=\"0.0254\"", "#0000FF\" stroke-width=\"0.25\"",
+                   "stroke-width of a path in score"},
+        fault_case{"filled_cut", "fill=\"none\" stroke=\"#FF0000\"", "fill=\"#FF0000\" stroke=\"#FF0000\"",
+                   "fill of a path in cut"},
+        fault_case{"wrong_colour", "stroke=\"#0000FF\"", "stroke=\"#000000\"", "stroke of a path in score"},
+        fault_case{"stroked_engraving", "stroke=\"none\"", "stroke=\"#000000\"", "stroke of a path in engrave"},
+        fault_case{"operations_out_of_order", "<g id=\"engrave\">", "<g id=\"cut\"></g><g id=\"engrave\">",
+                   "group engrave"},
+        fault_case{"size_in_pixels", "width=\"210mm\"", "width=\"210\"", "size"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The first point of each shape as the design defines it.
+std::string start_of(const geometry_of_shape& g) {
+    std::ostringstream s;
+    auto put = [&s](double x, double y) {
+        s << std::fixed << std::setprecision(4) << x << " " << y;
+    };
+    if (const circle* c = std::get_if<circle>(&g)) put(c->centre.X + c->radius, c->centre.Y);
+    if (const line* l = std::get_if<line>(&g)) put(l->from.X, l->from.Y);
+    if (const arc* a = std::get_if<arc>(&g)) put(a->centre.X + a->radius * std::cos(a->a1), a->centre.Y + a->radius * std::sin(a->a1));
+    if (const rounded_rectangle* r = std::get_if<rounded_rectangle>(&g)) put(r->corner.X + r->radius, r->corner.Y);
+    return s.str();
+}
+
+// The path's first point, read as numbers and written as start_of writes it.
+std::string first_point(const element& path) {
+    auto commands = svg_check::parse_path(path.attribute("d").value_or(""));
+    if (!commands || commands->empty() || (*commands)[0].numbers.size() != 2) return "?";
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(4) << (*commands)[0].numbers[0] << " " << (*commands)[0].numbers[1];
+    return s.str();
+}
+
+struct document_case {
+    int layer;
+    bool with_font;
+    design::paper paper;
+};
+
+void PrintTo(const document_case& c, std::ostream* os) {
+    *os << "layer " << c.layer << (c.with_font ? "" : " in the built-in face") << " on " << c.paper.name;
+}
+
+class cut_svg_document : public testing::TestWithParam<document_case> {};
+
+// Every rule holds, and the shapes come in cut order: the glyphs engraved, the guide and
+// divider lines scored, the holes cut and the outline last.
+TEST_P(cut_svg_document, follows_the_rules_with_each_operations_shapes_in_cut_order) {
+    const document_case c = GetParam();
+    parameters p;
+    p.paper = c.paper;
+    std::string reason;
+    std::unique_ptr<text::truetype_face> face;
+    if (c.with_font) ASSERT_TRUE(face = text::truetype_face::load(iosevka, backends::font_size, reason)) << reason;
+    const std::vector<shape> shapes = sheet_shapes(c.layer, p);
+    const std::string document = backends::cut_svg(shapes, face.get(), p);
+    std::ostringstream w, h;
+    w << c.paper.size.X, h << c.paper.size.Y;
+    EXPECT_EQ(cut_svg_faults(document, w.str(), h.str()), std::vector<std::string>{});
+
+    std::map<std::string, std::vector<std::string>> expected_starts;
+    for (feature f : {feature::guide_lines, feature::divider, feature::holes, feature::outline}) {
+        for (const shape& s : shapes) {
+            if (s.feature == f) expected_starts[f == feature::holes || f == feature::outline ? "cut" : "score"].push_back(start_of(s.geometry));
+        }
+    }
+    std::string error;
+    const element root = svg_check::parse(document, error).value_or(element{});
+    ASSERT_EQ(root.children.size(), 3u);
+    std::map<std::string, std::vector<std::string>> starts;
+    for (const element& g : root.children) {
+        for (const element& path : g.children) starts[g.attribute("id").value_or("")].push_back(first_point(path));
+    }
+    EXPECT_EQ(starts["score"], expected_starts["score"]);
+    EXPECT_EQ(starts["cut"], expected_starts["cut"]);
+    EXPECT_EQ(starts["cut"].size(), c.layer == 0 ? 77u : 109u);
+    EXPECT_EQ(starts["engrave"].size(), 6u);  // "Layer N": the space has no ink
+}
+
+INSTANTIATE_TEST_SUITE_P(sheets, cut_svg_document,
+                         testing::Values(document_case{0, true, a4}, document_case{1, true, a4},
+                                         document_case{2, true, a4}, document_case{3, true, a4},
+                                         document_case{4, true, a4}, document_case{4, false, a4},
+                                         document_case{3, true, letter}),
+                         [](const testing::TestParamInfo<document_case>& i) {
+                             return "layer_" + std::to_string(i.param.layer) + (i.param.with_font ? "" : "_built_in_face") +
+                                    "_" + i.param.paper.name;
+                         });
+
+TEST(cut_files, are_written_under_the_layers_names_and_xmllint_accepts_the_svg) {
+    scratch_dir dir;
+    std::string reason;
+    auto face = text::truetype_face::load(iosevka, backends::font_size, reason);
+    ASSERT_TRUE(face) << reason;
+    const parameters p;
+    std::string files;
+    for (int layer = 0; layer < layer_count; ++layer) {
+        const std::string svg = file::cut_svg_file_name(layer), dxf = file::dxf_file_name(layer);
+        EXPECT_EQ(svg, "out-000" + std::to_string(layer) + ".cut.svg");
+        EXPECT_EQ(dxf, "out-000" + std::to_string(layer) + ".dxf");
+        const std::vector<shape> shapes = sheet_shapes(layer, p);
+        ASSERT_TRUE(file::write_cut_svg(dir / svg, shapes, face.get(), p, reason)) << reason;
+        ASSERT_TRUE(file::write_dxf_sheet(dir / dxf, shapes, face.get(), p, reason)) << reason;
+        EXPECT_EQ(slurp(dir / svg), backends::cut_svg(shapes, face.get(), p));
+        files += " " + (dir / svg).string();
+    }
+    EXPECT_EQ(dir.entries().size(), 10u) << "no temporary file left";
+    if (!installed("xmllint")) GTEST_SKIP() << "xmllint is not installed (Debian: libxml2-utils)";
+    const fs::path report = dir / "xmllint.txt";
+    EXPECT_EQ(std::system(("xmllint --noout" + files + " >" + report.string() + " 2>&1").c_str()), 0) << slurp(report);
+    EXPECT_EQ(slurp(report), "");
+}
+
+TEST(cut_files, a_file_that_cannot_be_written_gives_the_systems_reason) {
+    using writer = bool (*)(const std::string&, const std::vector<shape>&, const text::truetype_face*,
+                            const parameters&, std::string&);
+    struct failure {
+        const char* name;
+        writer write;
+        bool in_missing_directory;
+        const char* reason;
+    };
+    const failure cases[] = {
+        {"svg over a directory", file::write_cut_svg, false, "Is a directory"},
+        {"dxf over a directory", file::write_dxf_sheet, false, "Is a directory"},
+        {"svg in a missing directory", file::write_cut_svg, true, "No such file or directory"},
+        {"dxf in a missing directory", file::write_dxf_sheet, true, "No such file or directory"},
+    };
+    for (const failure& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        std::string path = (dir / "out").string();
+        if (c.in_missing_directory) {
+            path = (dir / "missing" / "out").string();
+        } else {
+            fs::create_directory(path);
+        }
+        std::string error;
+        EXPECT_FALSE(c.write(path, sheet_shapes(0), nullptr, parameters{}, error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(dir.entries(), c.in_missing_directory ? std::vector<std::string>{} : std::vector<std::string>{"out"});
+    }
+}
+
+// librsvg's rendering at 30 px/mm, of a copy whose hairlines are widened to the sheets' line
+// width, against the raster sheet's ink outside the grid (which cut files leave out). Ink is
+// grey below 128 on the sheet, and in the coloured rendering its darkest channel below 128:
+// over white, red and blue ink of coverage a leave that channel at 255 (1 - a), as black does.
+// The rendering strokes lines with butt caps where the sheet's are round, and differs on edges
+// as the --svg rendering does (see svg_sheet_test.cpp); measured on these cases, 0.27 to
+// 0.33 % of the ink outside the label told apart, and at most 0.1 % inside.
+struct rendering_case {
+    int layer;
+    bool with_font;
+};
+
+void PrintTo(const rendering_case& c, std::ostream* os) {
+    *os << "layer " << c.layer << (c.with_font ? " with the font" : " in the built-in face");
+}
+
+class cut_svg_rendering : public testing::TestWithParam<rendering_case> {};
+
+constexpr int page_width = 6300, page_height = 8910;
+
+TEST_P(cut_svg_rendering, matches_the_sheets_ink_outside_the_grid) {
+    if (!installed("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin)";
+    const rendering_case c = GetParam();
+    const std::vector<shape> shapes = sheet_shapes(c.layer);
+    backends::raster_sheet sheet = backends::draw_raster_sheet(shapes, c.with_font ? iosevka : "no font here");
+    ASSERT_EQ(sheet.dc.face() != nullptr, c.with_font);
+    std::string document = backends::cut_svg(shapes, sheet.dc.face(), parameters{});
+    const std::string hairline = "stroke-width=\"0.0254\"", wide = "stroke-width=\"0.25\"";
+    size_t widened = 0;
+    for (size_t at; (at = document.find(hairline)) != std::string::npos; ++widened) document.replace(at, hairline.size(), wide);
+    EXPECT_GE(widened, 80u);
+    scratch_dir dir;
+    std::ofstream(dir / "wide.svg") << document;
+    const std::string command = "rsvg-convert -w 6300 -h 8910 -b white -o " + (dir / "wide.png").string() + " " +
+                                (dir / "wide.svg").string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const png_check::image svg = png_check::decode(png_check::read_file(dir / "wide.png"));
+    ASSERT_EQ(svg.width, page_width);
+    ASSERT_EQ(svg.height, page_height);
+
+    const raster::page& page = sheet.dc.pixels();
+    // The grid's squares with their strokes' reach and a pixel to spare.
+    const double reach = (line_width / 2) * scale + 1;
+    const double gx0 = 10 * scale - reach, gx1 = 110 * scale + reach, gy0 = 108.98 * scale - reach, gy1 = 116.98 * scale + reach;
+    long ink[2] = {}, told_apart[2] = {};  // outside, inside the label
+    for (int y = 0; y < page_height; ++y) {
+        for (int x = 0; x < page_width; ++x) {
+            if (x >= gx0 && x < gx1 && y >= gy0 && y < gy1) continue;
+            const uint8_t* p = &svg.rgb[(size_t(y) * page_width + x) * 3];
+            const bool sheet_ink = page.row(y)[4 * x] < 128, svg_ink = std::min({p[0], p[1], p[2]}) < 128;
+            const bool in_label = x >= 290 && x < 1200 && y >= 2500 && y < 2800;
+            ink[in_label] += sheet_ink;
+            told_apart[in_label] += sheet_ink != svg_ink;
+        }
+    }
+    EXPECT_GT(ink[0], 300000);
+    EXPECT_GT(ink[1], c.with_font ? 40000 : 80);
+    EXPECT_LE(double(told_apart[0]) / double(ink[0]), 0.005) << told_apart[0] << " of " << ink[0];
+    EXPECT_LE(double(told_apart[1]) / double(ink[1]), 0.02) << told_apart[1] << " of " << ink[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(sheets, cut_svg_rendering,
+                         testing::Values(rendering_case{2, true}, rendering_case{3, true}, rendering_case{0, false}),
+                         [](const testing::TestParamInfo<rendering_case>& i) {
+                             return "layer_" + std::to_string(i.param.layer) + (i.param.with_font ? "" : "_built_in_face");
+                         });
+
+}  // namespace
