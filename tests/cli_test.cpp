@@ -2,10 +2,16 @@
 // the files land and the exit status.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
+#include "backends/cut_svg.hpp"
+#include "backends/dxf_sheet.hpp"
+#include "backends/raster_sheet.hpp"
+#include "file/cut_files.hpp"
 #include "pdf_check.hpp"
 #include "run_harness.hpp"
 #include "scratch_dir.hpp"
+#include "text/truetype_face.hpp"
 
 namespace {
 
@@ -52,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"stencil-sheets: option requires an argument -- 'o'", try_help}},
         argument_case{"argument_not_taken", {"--svg=yes"}, 64, "",
                       {"stencil-sheets: option '--svg' doesn't allow an argument", try_help}},
+        argument_case{"cut_takes_no_argument", {"--cut=yes"}, 64, "",
+                      {"stencil-sheets: option '--cut' doesn't allow an argument", try_help}},
         argument_case{"stray_operand", {"--svg", "sheets"}, 64, "", {"stencil-sheets: extra operand 'sheets'", try_help}},
         argument_case{"output_dir_missing", {"--output-dir=nowhere"}, 1, "",
                       {"stencil-sheets: nowhere: No such file or directory"}},
@@ -62,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(command_line, help_lists_every_option_and_exit_status) {
     scratch dir;
     std::string out = dir.run({.args = {"--help"}}).out;
-    for (const char* text : {"--output-dir", "--font", "--svg", "--pdf", "--help", "--version", "0 when", "1 when",
+    for (const char* text : {"--output-dir", "--font", "--svg", "--pdf", "--cut", "--help", "--version", "0 when", "1 when",
                              "2 when", "64 for"}) {
         EXPECT_NE(out.find(text), std::string::npos) << text;
     }
@@ -99,6 +107,50 @@ TEST(command_line, output_dir_in_both_forms_takes_the_sheets_and_cut_files) {
     std::sort(in_b.begin(), in_b.end());
     EXPECT_EQ(in_a, with_svg);
     EXPECT_EQ(in_b, five_sheets);
+}
+
+std::string file_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Each layer's cut SVG and DXF, beside its sheet, exactly as the backends make them from the
+// layer's shapes and the sheet's label face.
+TEST(command_line, cut_writes_each_layers_cut_svg_and_dxf_beside_its_sheet) {
+    scratch dir;
+    fs::create_directory(dir / "a");
+    result r = dir.run({.args = {"--cut", "-o", "a"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string reason;
+    auto face = text::truetype_face::load(std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf", backends::font_size, reason);
+    ASSERT_TRUE(face) << reason;
+    std::vector<std::string> expected;
+    for (int layer = 0; layer < 5; ++layer) {
+        const std::vector<design::shape> shapes = design::sheet_shapes(layer);
+        expected.insert(expected.end(), {sheet(layer), file::cut_svg_file_name(layer), file::dxf_file_name(layer)});
+        EXPECT_EQ(file_text(dir / "a" / file::cut_svg_file_name(layer)), backends::cut_svg(shapes, face.get(), {}));
+        EXPECT_EQ(file_text(dir / "a" / file::dxf_file_name(layer)), backends::dxf_sheet(shapes, face.get(), {}));
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> in_a;
+    for (const auto& e : fs::directory_iterator(dir / "a")) in_a.push_back(e.path().filename().string());
+    std::sort(in_a.begin(), in_a.end());
+    EXPECT_EQ(in_a, expected);
+}
+
+TEST(command_line, a_cut_file_that_cannot_be_written_fails_that_file_only) {
+    scratch dir;
+    fs::create_directory(dir / "out-0002.dxf");
+    result r = dir.run({.args = {"--cut"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "stencil-sheets: out-0002.dxf: Is a directory\n");
+    EXPECT_EQ(entries(dir).size(), 15u);
+    for (int layer = 0; layer < 5; ++layer) {
+        expect_valid_sheet(dir / sheet(layer));
+        EXPECT_TRUE(fs::is_regular_file(dir / file::cut_svg_file_name(layer)));
+        if (layer != 2) EXPECT_TRUE(fs::is_regular_file(dir / file::dxf_file_name(layer)));
+    }
 }
 
 TEST(command_line, font_names_the_label_font_and_its_warning) {
