@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/cut_svg.hpp"
+#include "backends/dxf_sheet.hpp"
 #include "backends/raster_sheet.hpp"
 #include "png/deflate.hpp"
 #include "png/png_writer.hpp"
@@ -222,6 +224,19 @@ long peak_kib(pid_t pid) {
     return kib;
 }
 
+// Both cut files' documents of the five sheets, built as --cut builds them.
+double cut_files_seconds(const std::vector<sheet_run>& sheets) {
+    auto t = clock_type::now();
+    size_t bytes = 0;
+    for (int layer = 0; layer < 5; ++layer) {
+        const auto shapes = design::sheet_shapes(layer);
+        bytes += backends::cut_svg(shapes, sheets[size_t(layer)].dc.face(), {}).size();
+        bytes += backends::dxf_sheet(shapes, sheets[size_t(layer)].dc.face(), {}).size();
+    }
+    if (bytes == 0) std::abort();  // keeps the documents from being optimised away
+    return seconds_since(t);
+}
+
 long peak_rss_kib = 0;
 
 // The real executable, as a user runs it, with these options.
@@ -317,7 +332,7 @@ int main(int argc, char** argv) {
     print_spread("the same without the copying / F", uncopied_over_f);
     std::printf("encoder memory while encoding a sheet: %.1f KiB\n", encoder_memory(rows[0], row_len) / 1024.0);
     if (argc < 2) return 0;
-    std::vector<double> zlib_alone, whole, ratio, with_pdf, with_cut;
+    std::vector<double> zlib_alone, whole, ratio, with_pdf, with_cut, cut_files;
     for (int i = 0; i < runs; ++i) {
         double fs = 0;
         for (const auto& r : rows) fs += zlib_deflate(r.rows, row_len).seconds;
@@ -326,6 +341,7 @@ int main(int argc, char** argv) {
         ratio.push_back(whole.back() / fs);
         with_pdf.push_back(run_executable(argv[1], {"--pdf", "bench-sheets.pdf"}) / whole.back());
         with_cut.push_back(run_executable(argv[1], {"--cut"}) / whole.back());
+        cut_files.push_back(cut_files_seconds(sheets) / whole.back());
     }
     unlink("bench-sheets.pdf");
     for (int layer = 0; layer < 5; ++layer) {
@@ -340,6 +356,7 @@ int main(int argc, char** argv) {
     print_spread("whole run / F", ratio);
     print_spread("whole run with --pdf / without", with_pdf);
     print_spread("whole run with --cut / without", with_cut);
+    print_spread("the cut files' documents, built in this process / whole run", cut_files);
     std::printf("peak resident memory of the run: %.1f MiB (a whole page raster would be %.1f MiB)\n",
                 peak_rss_kib / 1024.0, 224532000 / 1048576.0);
 }

@@ -57,8 +57,7 @@ int print(const std::string& text) { return std::fputs(text.c_str(), stdout) < 0
 
 // The layer's cut SVG and DXF; false, after reporting it, when either could not be written.
 bool write_cut_files(const cli::options& o, int layer, const std::vector<design::shape>& shapes,
-                     const text::truetype_face* face) {
-    const design::parameters p{};
+                     const text::truetype_face* face, const design::parameters& p) {
     bool ok = true;
     std::string name = cli::output_path(o, file::cut_svg_file_name(layer)), error;
     if (!file::write_cut_svg(name, shapes, face, p, error)) report(name, error), ok = false;
@@ -91,7 +90,7 @@ int run(const cli::options& o) {
         if (pdf) pdf->end_page();
         name = cli::output_path(o, file::svg_file_name(layer));
         if (o.svg && !file::write_svg_sheet(name, shapes, s.dc.face(), error)) report(name, error), failed = true;
-        if (o.cut) failed |= !write_cut_files(o, layer, shapes, s.dc.face());
+        if (o.cut) failed |= !write_cut_files(o, layer, shapes, s.dc.face(), design::parameters{});
     }
     std::string error;
     if (pdf && !pdf->commit(error)) report(pdf_name, error), failed = true;
