@@ -190,6 +190,26 @@ INSTANTIATE_TEST_SUITE_P(
         fault_case{"size_in_pixels", "width=\"210mm\"", "width=\"210\"", "size"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Numbers at 4 decimals with no float noise, no trailing zeros and no negative zero, however
+// large.
+TEST(cut_svg_numbers, are_rounded_to_4_decimals_and_written_plainly) {
+    struct number_case {
+        double value;
+        const char* text;
+    };
+    const number_case cases[] = {
+        {98.99999999999999, "99"}, {0.00004, "0"},         {-0.00004, "0"},  {12.34567, "12.3457"},
+        {-3.10001, "-3.1"},        {210, "210"},           {0.1 + 0.2, "0.3"}, {-1e-300, "0"},
+        {1e20, "100000000000000000000"},
+    };
+    for (const number_case& c : cases) {
+        const std::vector<shape> shapes = {{feature::guide_lines, line{{c.value, 1}, {2, c.value}}}};
+        const std::string document = backends::cut_svg(shapes, nullptr, parameters{});
+        const std::string d = std::string("d=\"M") + c.text + " 1L2 " + c.text + "\"";
+        EXPECT_NE(document.find(d), std::string::npos) << c.value << " in " << document;
+    }
+}
+
 // The first point of each shape as the design defines it.
 std::string start_of(const geometry_of_shape& g) {
     std::ostringstream s;

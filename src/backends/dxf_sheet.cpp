@@ -1,9 +1,10 @@
 #include "backends/dxf_sheet.hpp"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "backends/cut_operations.hpp"
 #include "backends/vector_shapes.hpp"
@@ -27,25 +28,31 @@ double degrees(double radians) {
 
 class document {
 public:
-    document(double page_height) : height_(page_height) {}
+    explicit document(double page_height) : height_(page_height) {}
 
     std::string text;
 
     // Group codes right-aligned in three columns, as AutoCAD writes them.
     void tag(int code, std::string_view value) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%3d\n", code);
-        text += buf;
+        code_line(code);
         text += value;
         text += '\n';
     }
-    void tag(int code, int value) { tag(code, std::to_string(value)); }
+    void tag(int code, int value) {
+        char buf[16];
+        const char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+        code_line(code);
+        text.append(buf, size_t(end - buf));
+        text += '\n';
+    }
     // Fixed notation with a decimal point, which every reader takes as a real.
     void real(int code, double v) {
         char buf[400];
         char* end = std::to_chars(buf, buf + sizeof buf, v + 0.0, std::chars_format::fixed).ptr;
-        std::string_view s(buf, size_t(end - buf));
-        tag(code, s.find('.') == std::string_view::npos ? std::string(s) + ".0" : std::string(s));
+        code_line(code);
+        text.append(buf, size_t(end - buf));
+        if (std::find(buf, end, '.') == end) text += ".0";
+        text += '\n';
     }
     // A page point (millimetres, y down) as a DXF point, y up from the page's bottom.
     void point(int code, geometry::point p) {
@@ -95,6 +102,14 @@ public:
     }
 
 private:
+    void code_line(int code) {
+        char buf[16] = "   ";
+        char* end = std::to_chars(buf + 3, buf + sizeof buf, code).ptr;
+        const size_t width = std::max<size_t>(3, size_t(end - (buf + 3)));
+        text.append(end - width, width);
+        text += '\n';
+    }
+
     double height_;
 };
 
