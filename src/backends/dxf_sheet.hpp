@@ -21,6 +21,7 @@
 // - Only the shapes' paths are written: the stroke width and round caps of the sheets are
 //   lost, as a cutter needs the centre line.
 // - An arc of a whole turn or more is written as a CIRCLE.
+// - Coordinates are written as they are: a non-finite one makes an invalid file.
 // - Every glyph the layout places is written, however many points it has (the raster leaves
 //   out glyphs over a million points, a hostile font).
 #pragma once
