@@ -37,10 +37,10 @@ std::string rejected(int c, const std::string& element) {
 parsed parse(int argc, char** argv) {
     parsed p;
     opterr = 0;
-    optind = 1;
+    optind = 0;  // not 1: glibc then also forgets where an earlier scan stopped
     // '+' stops at the first operand instead of moving operands behind the options; ':'
     // tells a missing argument apart from an unknown option.
-    for (int before = optind, c; (c = getopt_long(argc, argv, "+:ho:", long_options, nullptr)) != -1; before = optind) {
+    for (int before = 1, c; (c = getopt_long(argc, argv, "+:ho:", long_options, nullptr)) != -1; before = optind) {
         switch (c) {
             case 'h': p.what = action::help; break;
             case opt_version: p.what = action::version; break;
