@@ -25,8 +25,7 @@ public:
 
 private:
     atomic_file file_;
-    pdf::pdf_writer writer_;
-    bool ok_;
+    pdf::pdf_writer writer_;  // its status is the document's: a file that is not open refuses every byte
 };
 
 }  // namespace file

@@ -1,5 +1,6 @@
 #include "pdf/pdf_writer.hpp"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace pdf {
@@ -37,9 +38,8 @@ pdf_writer::pdf_writer(png::byte_sink& out, int page_count, std::string title, s
 bool pdf_writer::counted_sink::write(const uint8_t* data, size_t size) { return w_.put_bytes(data, size); }
 
 bool pdf_writer::put_bytes(const uint8_t* data, size_t size) {
-    ok_ = ok_ && out_.write(data, size);
     written_ += size;
-    return ok_;
+    return status_.write(out_, data, size);
 }
 
 bool pdf_writer::put(const std::string& text) { return put_bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size()); }
@@ -55,6 +55,8 @@ bool pdf_writer::begin() {
 }
 
 bool pdf_writer::begin_page(const page_image& p) {
+    // Its objects would have no numbers in the table.
+    if (page_ + 1 == page_count_) return status_.fail(EINVAL);
     ++page_;
     labels_.push_back(p.label);
     int page = page_object(page_), content = page + 1, image = page + 2, length = page + 3;
@@ -71,7 +73,7 @@ bool pdf_writer::begin_page(const page_image& p) {
         " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors 3 "
         "/BitsPerComponent 8 /Columns " + columns + " >> /Length " + ref(length) + " >>\nstream\n");
     stream_start_ = written_;
-    return ok_;
+    return status_.ok();
 }
 
 bool pdf_writer::end_page() {
