@@ -39,13 +39,15 @@ public:
     // Every sub-path with its arcs replaced by chords within `flatness` of them.
     std::vector<polyline> flatten() const;
 
-private:
     using segment = std::variant<point, arc>;  // a straight segment to a point, or an arc
     struct sub_path {
         point start;
         std::vector<segment> segments;
         bool closed = false;
     };
+    const std::vector<sub_path>& sub_paths() const { return subs_; }
+
+private:
     std::vector<sub_path> subs_;
     bool open_ = false;
 };

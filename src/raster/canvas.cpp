@@ -1,17 +1,10 @@
 #include "raster/canvas.hpp"
 
-#include <numbers>
-
+#include "geometry/figures.hpp"
 #include "geometry/stroker.hpp"
 #include "text/truetype_face.hpp"
 
 namespace raster {
-
-namespace {
-
-constexpr double pi = std::numbers::pi;
-
-}  // namespace
 
 canvas::canvas(int width, int height) : page_(width, height) {}
 canvas::canvas(canvas&&) noexcept = default;
@@ -38,37 +31,15 @@ void canvas::move_to(double x, double y) { path_.move_to({x, y}); }
 
 void canvas::line_to(double x, double y) { path_.line_to({x, y}); }
 
-void canvas::line(double x1, double y1, double x2, double y2) {
-    path_.move_to({x1, y1});
-    path_.line_to({x2, y2});
-}
+void canvas::line(double x1, double y1, double x2, double y2) { geometry::add_line(path_, x1, y1, x2, y2); }
 
-void canvas::rectangle(double x, double y, double w, double h) {
-    path_.move_to({x, y});
-    path_.line_to({x + w, y});
-    path_.line_to({x + w, y + h});
-    path_.line_to({x, y + h});
-    path_.close();
-}
+void canvas::rectangle(double x, double y, double w, double h) { geometry::add_rectangle(path_, x, y, w, h); }
 
 void canvas::rounded_rectangle(double x, double y, double w, double h, double r) {
-    path_.move_to({x + r, y});
-    path_.line_to({x + w - r, y});
-    path_.add_arc({{x + w - r, y + r}, r, 3 * pi / 2, 2 * pi});
-    path_.line_to({x + w, y + h - r});
-    path_.add_arc({{x + w - r, y + h - r}, r, 0, pi / 2});
-    path_.line_to({x + r, y + h});
-    path_.add_arc({{x + r, y + h - r}, r, pi / 2, pi});
-    path_.line_to({x, y + r});
-    path_.add_arc({{x + r, y + r}, r, pi, 3 * pi / 2});
-    path_.close();
+    geometry::add_rounded_rectangle(path_, x, y, w, h, r);
 }
 
-void canvas::circle(double x, double y, double r) {
-    path_.move_to({x + r, y});
-    path_.add_arc({{x, y}, r, 0, 2 * pi});
-    path_.close();
-}
+void canvas::circle(double x, double y, double r) { geometry::add_circle(path_, x, y, r); }
 
 void canvas::arc(double x, double y, double r, double a1, double a2) { path_.add_arc({{x, y}, r, a1, a2}); }
 

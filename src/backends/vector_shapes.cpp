@@ -1,0 +1,77 @@
+#include "backends/vector_shapes.hpp"
+
+#include "geometry/figures.hpp"
+#include "text/layout.hpp"
+
+namespace backends {
+
+namespace {
+
+using design::scale;
+
+struct path_builder {
+    geometry::path& p;
+
+    void operator()(const design::circle& c) const { geometry::add_circle(p, c.centre.X, c.centre.Y, c.radius); }
+    void operator()(const design::line& l) const { geometry::add_line(p, l.from.X, l.from.Y, l.to.X, l.to.Y); }
+    void operator()(const design::arc& a) const { p.add_arc({{a.centre.X, a.centre.Y}, a.radius, a.a1, a.a2}); }
+    void operator()(const design::rectangle& r) const {
+        geometry::add_rectangle(p, r.corner.X, r.corner.Y, r.size.X, r.size.Y);
+    }
+    void operator()(const design::rounded_rectangle& r) const {
+        geometry::add_rounded_rectangle(p, r.corner.X, r.corner.Y, r.size.X, r.size.Y, r.radius);
+    }
+    void operator()(const design::label&) const {}
+};
+
+// Pixels x0 to x1 - 1 of row y of the page, in millimetres.
+geometry::cubic_subpath pixel_run(int64_t x0, int64_t x1, int64_t y) {
+    auto mm = [](int64_t px) { return double(px) / scale; };
+    return {{mm(x0), mm(y)},
+            {{false, {}, {}, {mm(x1), mm(y)}}, {false, {}, {}, {mm(x1), mm(y + 1)}}, {false, {}, {}, {mm(x0), mm(y + 1)}}},
+            true};
+}
+
+glyph_outline cell_outline(const text::placed_cell& c) {
+    namespace bf = text::bitmap_face;
+    auto set = [&c](int row, int col) { return col < bf::cell_width && ((*c.cell)[size_t(row)] & (0x20 >> col)); };
+    glyph_outline out;
+    for (int row = 0; row < bf::cell_height; ++row) {
+        for (int col = 0; col < bf::cell_width; ++col) {
+            if (!set(row, col)) continue;
+            int end = col + 1;
+            while (set(row, end)) ++end;
+            out.push_back(pixel_run(c.left + col, c.left + end, c.top + row));
+            col = end;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+geometry::path path_of(const design::geometry_of_shape& g) {
+    geometry::path p;
+    std::visit(path_builder{p}, g);
+    return p;
+}
+
+std::vector<glyph_outline> label_outlines(const design::label& l, const text::truetype_face* face) {
+    const double x = l.origin.X * scale, y = l.origin.Y * scale;
+    std::vector<glyph_outline> glyphs;
+    if (face) {
+        for (const text::placed_glyph& g : text::layout_truetype(*face, l.text, x, y, 0, 0)) {
+            glyph_outline outline;
+            for (const geometry::quad_contour& c : g.contours) outline.push_back(geometry::raised(c, 1 / scale));
+            if (!outline.empty()) glyphs.push_back(std::move(outline));
+        }
+    } else {
+        for (const text::placed_cell& c : text::layout_bitmap(l.text, x, y, 0, 0)) {
+            glyph_outline outline = cell_outline(c);
+            if (!outline.empty()) glyphs.push_back(std::move(outline));
+        }
+    }
+    return glyphs;
+}
+
+}  // namespace backends
