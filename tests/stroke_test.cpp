@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Turns of 150 degrees between a 70 px and a 6 px segment: a cut at the inner corner
         // would take 14 px from each, more than the short one has, so that side pivots. Each
         // turn direction puts the inner corner on the other side of the path, and each order
-        // makes the short segment the one the cut reaches first or second.
+        // puts the short segment before or after the turn.
         polyline_case{"sharp_turn_up_onto_a_short_segment", {{15.3, 30.2}, {85.3, 30.2}, {80.1, 27.2}},
                       near_both({15.3, 30.2}, {85.3, 30.2}, {80.1, 27.2})},
         polyline_case{"sharp_turn_down_onto_a_short_segment", {{15.3, 30.2}, {85.3, 30.2}, {80.1, 33.2}},
