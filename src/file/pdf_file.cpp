@@ -10,8 +10,8 @@ constexpr double points_per_mm = 72 / 25.4;
 
 }  // namespace
 
-pdf_file::pdf_file(const std::string& path, int pages, const std::string& producer)
-    : file_(path), writer_(file_, pages, "Stencil sheets", producer), ok_(file_.is_open() && writer_.begin()) {}
+pdf_file::pdf_file(const std::string& path, int pages, const std::string& producer, const std::string& subject)
+    : file_(path), writer_(file_, pages, "Stencil sheets", producer, subject), ok_(file_.is_open() && writer_.begin()) {}
 
 png::byte_sink* pdf_file::begin_page(const std::string& label, int width, int height) {
     ok_ = ok_ && writer_.begin_page({width, height, design::a4_dimensions.X * points_per_mm,
