@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "design/hole_spans.hpp"
-#include "design/shapes.hpp"
 
 namespace design {
 
@@ -49,12 +48,19 @@ double hole_diameter_limit(const parameters& p) { return closest_hole_centres(p.
 
 bool rings_apart(const parameters& p) { return p.hole_diameter < hole_diameter_limit(p); }
 
-bounds drawing_bounds(const parameters& p) {
+bounds bounds_of(const std::vector<shape>& shapes) {
     bounds b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (int layer = 0; layer < layer_count; ++layer) {
-        for (const shape& s : sheet_shapes(layer, p)) std::visit(box_builder{b}, s.geometry);
-    }
+    for (const shape& s : shapes) std::visit(box_builder{b}, s.geometry);
     return b;
+}
+
+bounds drawing_bounds(const parameters& p) {
+    std::vector<shape> all;
+    for (int layer = 0; layer < layer_count; ++layer) {
+        std::vector<shape> shapes = sheet_shapes(layer, p);
+        all.insert(all.end(), shapes.begin(), shapes.end());
+    }
+    return bounds_of(all);
 }
 
 double paper_margin(const parameters& p) {

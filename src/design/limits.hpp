@@ -2,7 +2,10 @@
 // of them gives holes whose rings stay apart and a drawing that stays on its paper.
 #pragma once
 
+#include <vector>
+
 #include "design/parameters.hpp"
+#include "design/shapes.hpp"
 
 namespace design {
 
@@ -17,14 +20,17 @@ bool rings_apart(const parameters& p);
 // The largest hole diameter, not itself allowed, whose rings would still stay apart at p's pitch.
 double hole_diameter_limit(const parameters& p);
 
-// The box around everything drawn on any of the five sheets, strokes included.
+// The box around the strokes of these shapes, each line_width wide.
 //
 // LIMITATIONS
-// - The label is left out: it stands at a fixed place, about 40 mm by 8 mm at the outline's
-//   bottom left, which no value of the parameters moves.
+// - Labels are left out: the sheets' label stands at a fixed place, about 40 mm by 8 mm below
+//   the outline's bottom left, which no value of the parameters moves.
 struct bounds {
     double left, top, right, bottom;
 };
+bounds bounds_of(const std::vector<shape>& shapes);
+
+// The box around everything drawn on any of the five sheets, as bounds_of() sees it.
 bounds drawing_bounds(const parameters& p);
 
 // The least distance from that box to an edge of p's paper; below 0 when it leaves it.
