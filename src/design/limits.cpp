@@ -46,7 +46,10 @@ struct box_builder {
 
 double hole_diameter_limit(const parameters& p) { return closest_hole_centres(p.pitch) - line_width; }
 
-bool rings_apart(const parameters& p) { return p.hole_diameter < hole_diameter_limit(p); }
+// A diameter given in decimals that lands on the limit, such as 5.23 mm below the 5.48 mm
+// between a column and the bottom row, must count as touching whatever the rounding of the
+// figures the limit is made of: within a micrometre of it counts as on it.
+bool rings_apart(const parameters& p) { return p.hole_diameter < hole_diameter_limit(p) - 1e-6; }
 
 bounds bounds_of(const std::vector<shape>& shapes) {
     bounds b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};

@@ -15,7 +15,8 @@ inline constexpr double max_thickness = 3;  // from 0
 // Closer to the paper's edge than this, a printer may leave part of the drawing out.
 inline constexpr double printer_margin = 5;
 
-// The rings of neighbouring holes, each line_width wide, neither touch nor overlap.
+// The rings of neighbouring holes, each line_width wide, neither touch nor overlap, with a
+// micrometre to spare.
 bool rings_apart(const parameters& p);
 // The largest hole diameter, not itself allowed, whose rings would still stay apart at p's pitch.
 double hole_diameter_limit(const parameters& p);
