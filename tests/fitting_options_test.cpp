@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--hole-diameter", "1.8", "--pitch", "2"},
                      "--hole-diameter '1.8': " + diameter_allowed("1.75", "2")},
         refused_case{"pitch_before_diameter", {"--hole-diameter", "abc", "--pitch", "abc"}, "--pitch 'abc': " + pitch_allowed},
-        // From a pitch of 5.48 mm on, a column's last hole and the bottom row's are nearest.
+        // With intervals over 5.48 mm, a column's last hole and the bottom row's are nearest.
         refused_case{"rings_touching_below_a_column",
                      {"--pitch", "10", "--hole-diameter", "5.23"},
                      "--hole-diameter '5.23': " + diameter_allowed("5.23", "10")},
@@ -206,6 +206,15 @@ TEST(dimensions, table_follows_the_bend_and_fitting_rules) {
             EXPECT_NEAR(row_interval, 84.0 / row_n, 5e-5);
             EXPECT_NEAR(column_interval, 60.0 / column_n, 5e-5);
         }
+    }
+}
+
+TEST(dimensions, help_names_the_fitting_options_and_their_rule) {
+    scratch dir;
+    std::string out = dir.run({.args = {"--help"}}).out;
+    for (const char* text : {"--pitch P", "7spi", "--hole-diameter D", "--thickness T", "--dimensions", "round(s / P)",
+                             "84 mm", "60 mm", "(4 - L) x T", "within 5 mm"}) {
+        EXPECT_NE(out.find(text), std::string::npos) << text;
     }
 }
 

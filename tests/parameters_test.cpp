@@ -185,7 +185,7 @@ TEST(limits, the_hole_diameter_limit_is_the_nearest_centres_less_a_line_width) {
         EXPECT_TRUE(rings_apart({pitch, nearest - 0.25 - 2e-6})) << pitch;
         EXPECT_FALSE(rings_apart({pitch, nearest - 0.25 - 0.5e-6})) << pitch;
     }
-    // From a pitch of 5.48 mm on, a column's last hole and the bottom row's are the nearest.
+    // With intervals over 5.48 mm, a column's last hole and the bottom row's are the nearest.
     EXPECT_NEAR(hole_diameter_limit({10.0}), 5.48 - 0.25, exact);
 }
 
