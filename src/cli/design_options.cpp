@@ -13,15 +13,18 @@ namespace {
 
 constexpr double mm_per_inch = 25.4;
 
-// `text` as a finite number followed by nothing or one of the two units (null for none).
-std::optional<double> number(const std::string& text, const char* unit, const char* other_unit = nullptr) {
+// `text` as a finite length in millimetres: a number, bare or followed by "mm", or, where
+// `per_inch` allows it, followed by "spi" as so many stitches per inch.
+std::optional<double> millimetres_of(const std::string& text, bool per_inch = false) {
+    // strtod would skip leading spaces and read words such as "inf".
     const char* begin = text.c_str();
-    if (!std::isdigit(static_cast<unsigned char>(*begin)) && !std::strchr("+-.", *begin)) return {};
+    const bool numeral = std::isdigit(static_cast<unsigned char>(*begin)) || (*begin && std::strchr("+-.", *begin));
+    if (!numeral) return {};
     char* end = nullptr;
     double v = std::strtod(begin, &end);
     if (end == begin || !std::isfinite(v)) return {};
-    if (*end == '\0' || std::strcmp(end, unit) == 0) return v;
-    if (other_unit && std::strcmp(end, other_unit) == 0) return mm_per_inch / v;
+    if (*end == '\0' || std::strcmp(end, "mm") == 0) return v;
+    if (per_inch && std::strcmp(end, "spi") == 0) return mm_per_inch / v;
     return {};
 }
 
@@ -34,7 +37,7 @@ std::string rejected(const char* option, const std::string& value, const std::st
 std::string read_design_values(const design_values& given, design::parameters& p) {
     using design::millimetres;
     if (given.pitch) {
-        std::optional<double> v = number(*given.pitch, "mm", "spi");
+        std::optional<double> v = millimetres_of(*given.pitch, true);
         if (!v || !(*v >= design::min_pitch && *v <= design::max_pitch)) {
             return rejected("--pitch", *given.pitch,
                             "not a pitch of " + millimetres(design::min_pitch) + " to " + millimetres(design::max_pitch) +
@@ -43,7 +46,7 @@ std::string read_design_values(const design_values& given, design::parameters& p
         p.pitch = *v;
     }
     if (given.hole_diameter) {
-        std::optional<double> v = number(*given.hole_diameter, "mm");
+        std::optional<double> v = millimetres_of(*given.hole_diameter);
         design::parameters with = p;
         if (v) with.hole_diameter = *v;
         if (!v || !(*v >= design::min_hole_diameter) || !design::rings_apart(with)) {
@@ -55,7 +58,7 @@ std::string read_design_values(const design_values& given, design::parameters& p
         p.hole_diameter = *v;
     }
     if (given.thickness) {
-        std::optional<double> v = number(*given.thickness, "mm");
+        std::optional<double> v = millimetres_of(*given.thickness);
         if (!v || !(*v >= 0 && *v <= design::max_thickness)) {
             return rejected("--thickness", *given.thickness,
                             "not a leather thickness of 0 to " + millimetres(design::max_thickness) + " mm");

@@ -18,7 +18,8 @@ struct fitted_span {
     double at(int k) const { return length * k / intervals; }
 };
 
-// `length` in max(1, round(length / pitch)) equal intervals, for a pitch > 0.
+// `length` in max(1, round(length / pitch)) equal intervals, for a pitch above length / 2^31
+// (the count must fit an int).
 fitted_span fit_span(double length, double pitch);
 
 // The same on every layer: each half of the bottom row, and every column.

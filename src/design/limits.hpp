@@ -18,7 +18,8 @@ inline constexpr double printer_margin = 5;
 // The rings of neighbouring holes, each line_width wide, neither touch nor overlap, with a
 // micrometre to spare.
 bool rings_apart(const parameters& p);
-// The largest hole diameter, not itself allowed, whose rings would still stay apart at p's pitch.
+// The hole diameter at which the rings of neighbouring holes touch at p's pitch; every
+// diameter rings_apart() allows is smaller.
 double hole_diameter_limit(const parameters& p);
 
 // The box around the strokes of these shapes, each line_width wide.
