@@ -10,8 +10,8 @@ constexpr double points_per_mm = 72 / 25.4;
 
 }  // namespace
 
-pdf_file::pdf_file(const std::string& path, int pages, const std::string& producer)
-    : file_(path), writer_(file_, pages, "Stencil sheets", producer) {
+pdf_file::pdf_file(const std::string& path, int pages, const std::string& producer, const std::string& subject)
+    : file_(path), writer_(file_, pages, "Stencil sheets", producer, subject) {
     writer_.begin();
 }
 

@@ -31,8 +31,8 @@ std::string literal(const std::string& text) {
     return out + ")";
 }
 
-pdf_writer::pdf_writer(png::byte_sink& out, int page_count, std::string title, std::string producer)
-    : out_(out), page_count_(page_count), title_(std::move(title)), producer_(std::move(producer)),
+pdf_writer::pdf_writer(png::byte_sink& out, int page_count, std::string title, std::string producer, std::string subject)
+    : out_(out), page_count_(page_count), title_(std::move(title)), producer_(std::move(producer)), subject_(std::move(subject)),
       offsets_(size_t(4 + 4 * page_count), 0) {}
 
 bool pdf_writer::counted_sink::write(const uint8_t* data, size_t size) { return w_.put_bytes(data, size); }
@@ -97,7 +97,8 @@ bool pdf_writer::finish() {
     put("<< /Type /Catalog /Pages " + ref(page_tree) + " /PageLabels << /Nums [" + labels +
         "] >> /ViewerPreferences << /PrintScaling /None >> >>\nendobj\n");
     begin_object(information);
-    put("<< /Title " + literal(title_) + " /Producer " + literal(producer_) + " >>\nendobj\n");
+    std::string subject = subject_.empty() ? "" : " /Subject " + literal(subject_);
+    put("<< /Title " + literal(title_) + subject + " /Producer " + literal(producer_) + " >>\nendobj\n");
     uint64_t xref = written_;
     std::string table = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
     for (size_t i = 1; i < offsets_.size(); ++i) {

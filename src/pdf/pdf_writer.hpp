@@ -28,8 +28,9 @@ struct page_image {
 
 class pdf_writer {
 public:
-    // `page_count` pages will follow. Nothing is written until begin().
-    pdf_writer(png::byte_sink& out, int page_count, std::string title, std::string producer);
+    // `page_count` pages will follow. Nothing is written until begin(). An empty `subject`
+    // is left out of the document information.
+    pdf_writer(png::byte_sink& out, int page_count, std::string title, std::string producer, std::string subject = "");
 
     // The header. Every call returns false once the sink has failed.
     bool begin();
@@ -63,7 +64,7 @@ private:
 
     png::byte_sink& out_;
     int page_count_;
-    std::string title_, producer_;
+    std::string title_, producer_, subject_;
     std::vector<std::string> labels_;
     std::vector<uint64_t> offsets_;  // of each object, by number; 0 for object 0
     uint64_t written_ = 0;
