@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "design/parameters.hpp"
+
 namespace cli {
 
 inline constexpr const char* default_font_path = "assets/iosevka-heavy.ttf";
@@ -16,9 +18,11 @@ struct options {
     bool svg = false;                       // also the vector cut files
     bool cut = false;                       // also the laser and plotter cut files
     std::optional<std::string> pdf;         // also this print-ready PDF
+    design::parameters design;              // the tools and leather the sheets fit
 };
 
-enum class action { run, help, version, usage_error };
+// dimensions: print the layers' dimensions for the options, and write nothing.
+enum class action { run, help, version, dimensions, usage_error };
 
 struct parsed {
     action what = action::run;
