@@ -139,6 +139,25 @@ TEST(command_line, cut_writes_each_layers_cut_svg_and_dxf_beside_its_sheet) {
     EXPECT_EQ(in_a, expected);
 }
 
+// A fitted run's cut files carry its fitted holes and, in the DXF, its values.
+TEST(command_line, cut_files_follow_the_runs_fitting_options) {
+    scratch dir;
+    result r = dir.run({.args = {"--cut", "--pitch", "3.38", "--hole-diameter=1.2", "--thickness", "0.6"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string reason;
+    auto face = text::truetype_face::load(std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf", backends::font_size, reason);
+    ASSERT_TRUE(face) << reason;
+    design::parameters p;
+    p.pitch = 3.38, p.hole_diameter = 1.2, p.thickness = 0.6;
+    for (int layer = 0; layer < 5; ++layer) {
+        const std::vector<design::shape> shapes = design::sheet_shapes(layer, p);
+        EXPECT_EQ(file_text(dir / file::cut_svg_file_name(layer)), backends::cut_svg(shapes, face.get(), p));
+        const std::string dxf = file_text(dir / file::dxf_file_name(layer));
+        EXPECT_EQ(dxf, backends::dxf_sheet(shapes, face.get(), p));
+        EXPECT_NE(dxf.find("pitch 3.38 mm"), std::string::npos);
+    }
+}
+
 TEST(command_line, a_cut_file_that_cannot_be_written_fails_that_file_only) {
     scratch dir;
     fs::create_directory(dir / "out-0002.dxf");
