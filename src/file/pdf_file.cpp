@@ -1,7 +1,5 @@
 #include "file/pdf_file.hpp"
 
-#include "design/dimensions.hpp"
-
 namespace file {
 
 namespace {
@@ -10,12 +8,12 @@ constexpr double points_per_mm = 72 / 25.4;
 
 }  // namespace
 
-pdf_file::pdf_file(const std::string& path, int pages, const std::string& producer)
-    : file_(path), writer_(file_, pages, "Stencil sheets", producer), ok_(file_.is_open() && writer_.begin()) {}
+pdf_file::pdf_file(const std::string& path, int pages, const std::string& producer, const design::paper& paper)
+    : file_(path), writer_(file_, pages, "Stencil sheets", producer),
+      size_{paper.size.X * points_per_mm, paper.size.Y * points_per_mm}, ok_(file_.is_open() && writer_.begin()) {}
 
 png::byte_sink* pdf_file::begin_page(const std::string& label, int width, int height) {
-    ok_ = ok_ && writer_.begin_page({width, height, design::a4_dimensions.X * points_per_mm,
-                                     design::a4_dimensions.Y * points_per_mm, label});
+    ok_ = ok_ && writer_.begin_page({width, height, size_.X, size_.Y, label});
     return ok_ ? &writer_.image_data() : nullptr;
 }
 
