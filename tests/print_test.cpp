@@ -1,0 +1,276 @@
+// The print-ready PDF and the paper sizes, against the real executable and the tools a
+// user's viewer or print queue runs: qpdf, poppler, mupdf, ghostscript and cups-filters'
+// pdftopdf, each where it is installed.
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <regex>
+
+#include "pdf_check.hpp"
+#include "run_harness.hpp"
+#include "scratch_dir.hpp"
+
+namespace {
+
+using namespace run_harness;
+using test_support::installed;
+
+struct paper_case {
+    const char* name;  // as --paper takes it
+    int width, height;         // the sheets' pixels at 30 px/mm
+    const char* media_box;     // as the PDFs state it, in points
+    const char* pdfinfo_size;  // poppler's "Page size:" line
+};
+
+const paper_case a4{"a4", 6300, 8910, "[0 0 595.2756 841.8898]", "595.276 x 841.89 pts (A4)"};
+const paper_case letter{"letter", 6477, 8382, "[0 0 612.0000 792.0000]", "612 x 792 pts (letter)"};
+
+void PrintTo(const paper_case& c, std::ostream* os) { *os << c.name; }
+
+std::string paper_name(const testing::TestParamInfo<paper_case>& i) { return i.param.name; }
+
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// One run per paper with every output, shared by the tests that only read them.
+const scratch& run_on(const paper_case& paper) {
+    static std::map<std::string, scratch> runs;
+    auto [it, fresh] = runs.try_emplace(paper.name);
+    if (fresh) {
+        result r = it->second.run({.args = {"--pdf", "sheets.pdf", "--image-pdf", "images.pdf", "--svg", "--paper",
+                                            paper.name}});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+    return it->second;
+}
+
+bytes inflated(const bytes& z) {
+    z_stream s{};
+    bytes out;
+    if (inflateInit(&s) != Z_OK) return out;
+    s.next_in = const_cast<Bytef*>(z.data());
+    s.avail_in = uInt(z.size());
+    int status = Z_OK;
+    uint8_t buf[65536];
+    while (status == Z_OK) {
+        s.next_out = buf;
+        s.avail_out = sizeof buf;
+        status = inflate(&s, Z_NO_FLUSH);
+        out.insert(out.end(), buf, buf + (sizeof buf - s.avail_out));
+    }
+    inflateEnd(&s);
+    return status == Z_STREAM_END ? out : bytes{};
+}
+
+struct reading {
+    pdf_check::document doc;
+    std::string catalogue;
+    std::vector<int> pages;  // object numbers, in order
+};
+
+reading read_pdf(const fs::path& file) {
+    reading r;
+    std::string error;
+    r.doc = pdf_check::read(png_check::read_file(file), error);
+    EXPECT_EQ(error, "");
+    r.catalogue = r.doc.objects[pdf_check::referenced(pdf_check::value_of(r.doc.trailer, "Root"))].body;
+    std::string kids = pdf_check::value_of(r.doc.objects[pdf_check::referenced(pdf_check::value_of(r.catalogue, "Pages"))].body,
+                                           "Kids");
+    for (size_t at = 1; at < kids.size(); at = kids.find(" 0 R", at) + 5) r.pages.push_back(std::atoi(kids.c_str() + at));
+    return r;
+}
+
+// The page's content stream, inflated.
+std::string content_of(reading& r, int page) {
+    const pdf_check::object& content = r.doc.objects[pdf_check::referenced(pdf_check::value_of(r.doc.objects[page].body, "Contents"))];
+    EXPECT_EQ(pdf_check::value_of(content.body, "Filter"), "/FlateDecode");
+    bytes text = content.stream ? inflated(*content.stream) : bytes{};
+    return std::string(text.begin(), text.end());
+}
+
+// How many lines of the text equal `line`.
+size_t count_of(const std::vector<std::string>& lines, const std::string& line) {
+    return size_t(std::count(lines.begin(), lines.end(), line));
+}
+
+class vector_pdf : public testing::TestWithParam<paper_case> {};
+
+TEST_P(vector_pdf, is_five_labelled_pages_of_paths_on_named_layers) {
+    const paper_case& paper = GetParam();
+    const scratch& dir = run_on(paper);
+    reading r = read_pdf(dir / "sheets.pdf");
+    EXPECT_EQ(png_check::read_file(dir / "sheets.pdf")[7], '7') << "PDF 1.7";
+    EXPECT_EQ(pdf_check::value_of(r.catalogue, "ViewerPreferences"), "<< /PrintScaling /None >>");
+    EXPECT_EQ(pdf_check::value_of(r.catalogue, "PageLabels"),
+              "<< /Nums [0 << /P (Layer 0) >> 1 << /P (Layer 1) >> 2 << /P (Layer 2) >> 3 << /P (Layer 3) >> 4 << /P "
+              "(Layer 4) >>] >>");
+    const std::string& info = r.doc.objects[pdf_check::referenced(pdf_check::value_of(r.doc.trailer, "Info"))].body;
+    EXPECT_EQ(pdf_check::value_of(info, "Title"), "(Stencil sheets)");
+    EXPECT_EQ(pdf_check::value_of(info, "Producer"), std::string("(stencil-sheets ") + STENCIL_VERSION + ")");
+    EXPECT_NE(pdf_check::value_of(info, "Subject").find(std::string("paper ") + paper.name), std::string::npos);
+    EXPECT_EQ(pdf_check::value_of(info, "CreationDate"), "");
+    EXPECT_TRUE(std::regex_match(pdf_check::value_of(r.doc.trailer, "ID"), std::regex("\\[<([0-9A-F]{32})> <\\1>\\]")))
+        << r.doc.trailer;
+
+    // The layers: every group named, listed and on, and each page's markers naming them.
+    const std::string oc = pdf_check::value_of(r.catalogue, "OCProperties");
+    const std::string groups = pdf_check::value_of(oc, "OCGs");
+    std::vector<std::string> names;
+    std::map<std::string, std::string> tag_of;  // group name to its resource name
+    for (size_t at = 1; at < groups.size(); at = groups.find(" 0 R", at) + 5) {
+        int g = std::atoi(groups.c_str() + at);
+        EXPECT_EQ(pdf_check::value_of(r.doc.objects[g].body, "Type"), "/OCG");
+        names.push_back(pdf_check::value_of(r.doc.objects[g].body, "Name"));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"(Outline)", "(Stitching holes)", "(Guide lines)", "(Divider)", "(Label)",
+                                               "(Reference grid)"}));
+    const std::string d = pdf_check::value_of(oc, "D");
+    EXPECT_EQ(pdf_check::value_of(d, "ON"), groups);
+    EXPECT_EQ(pdf_check::value_of(d, "OFF"), "");
+
+    ASSERT_EQ(r.pages.size(), 5u);
+    // Outline, holes, guides, divider, label, grid: the shapes each layer has.
+    const int holes[] = {76, 108, 108, 108, 108}, guides[] = {3, 7, 7, 7, 7}, divider[] = {0, 0, 7, 7, 7};
+    for (int layer = 0; layer < 5; ++layer) {
+        SCOPED_TRACE("layer " + std::to_string(layer));
+        const std::string& page = r.doc.objects[r.pages[size_t(layer)]].body;
+        EXPECT_EQ(pdf_check::value_of(page, "MediaBox"), paper.media_box);
+        EXPECT_EQ(pdf_check::value_of(page, "TrimBox"), paper.media_box);
+        const std::string properties =
+            pdf_check::value_of(r.doc.objects[pdf_check::referenced(pdf_check::value_of(page, "Resources"))].body, "Properties");
+        const std::vector<std::string> content = lines_of(content_of(r, r.pages[size_t(layer)]));
+        ASSERT_FALSE(content.empty());
+        // One transformation, first: millimetres from the top-left corner, y down.
+        const std::string box = paper.media_box, height = box.substr(box.rfind(' ') + 1, box.size() - box.rfind(' ') - 2);
+        EXPECT_EQ(content[0], "2.8346456693 0 0 -2.8346456693 0 " + height + " cm");
+        EXPECT_EQ(std::count_if(content.begin(), content.end(), [](const std::string& l) { return l.ends_with(" cm"); }), 1);
+        EXPECT_EQ(count_of(content, "0.25 w 1 J 1 j 0 G 0 g"), 1u);
+        // Every marked run of shapes: its group, and the paths painted in it; nothing else.
+        std::map<std::string, std::pair<size_t, size_t>> painted;  // group name: strokes, fills
+        const std::regex path_operator("(-?[0-9.]+ ){2}[ml]|(-?[0-9.]+ ){6}c|h");
+        std::string group;
+        size_t outside = 0, other = 0;
+        for (size_t i = 2; i < content.size(); ++i) {
+            const std::string& l = content[i];
+            if (l.starts_with("/OC /oc") && l.ends_with(" BDC") && group.empty()) {
+                std::string tag = l.substr(5, l.size() - 9);
+                group = pdf_check::value_of(r.doc.objects[pdf_check::referenced(pdf_check::value_of(properties, tag))].body, "Name");
+            } else if (l == "EMC") {
+                group.clear();
+            } else if (group.empty()) {
+                ++outside;
+            } else if (l == "S" || l == "f") {
+                ++(l == "S" ? painted[group].first : painted[group].second);
+            } else if (!std::regex_match(l, path_operator)) {
+                ++other;
+            }
+        }
+        EXPECT_EQ(outside, 0u) << "drawn outside every layer";
+        EXPECT_EQ(other, 0u) << "operators other than paths";
+        EXPECT_EQ(painted["(Outline)"], std::make_pair(size_t(1), size_t(0)));
+        EXPECT_EQ(painted["(Stitching holes)"], std::make_pair(size_t(holes[layer]), size_t(0)));
+        EXPECT_EQ(painted["(Guide lines)"], std::make_pair(size_t(guides[layer]), size_t(0)));
+        EXPECT_EQ(painted["(Divider)"], std::make_pair(size_t(divider[layer]), size_t(0)));
+        EXPECT_EQ(painted["(Label)"], std::make_pair(size_t(0), size_t(6))) << "\"Layer N\": six inked glyphs";
+        EXPECT_EQ(painted["(Reference grid)"], std::make_pair(size_t(200), size_t(0)));
+    }
+}
+
+TEST_P(vector_pdf, passes_qpdf_and_poppler_with_no_font_nor_image_and_is_small) {
+    if (!installed("qpdf") || !installed("pdfinfo") || !installed("pdffonts") || !installed("pdfimages")) {
+        GTEST_SKIP() << "qpdf or poppler-utils not installed";
+    }
+    const paper_case& paper = GetParam();
+    const std::string pdf = (run_on(paper) / "sheets.pdf").string();
+    EXPECT_EQ(std::system(("qpdf --check " + pdf + " >/dev/null 2>&1").c_str()), 0);
+    const std::string info = output_of("pdfinfo " + pdf + " 2>&1");
+    EXPECT_NE(info.find("Pages:           5\n"), std::string::npos) << info;
+    EXPECT_NE(info.find(std::string("Page size:       ") + paper.pdfinfo_size + "\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("PDF version:     1.7\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Title:           Stencil sheets\n"), std::string::npos) << info;
+    // Only the table's two heading lines: no font, no image.
+    EXPECT_EQ(lines_of(output_of("pdffonts " + pdf + " 2>&1")).size(), 2u);
+    EXPECT_EQ(lines_of(output_of("pdfimages -list " + pdf + " 2>&1")).size(), 2u);
+    EXPECT_LT(fs::file_size(pdf), 100u * 1024);
+}
+
+// mupdf's rendering at 30 px/mm (762 dpi) against each PNG sheet: ink (grey < 128) told
+// apart on at most 0.5 % of the sheet's inked pixels outside the label and 2 % inside it.
+TEST_P(vector_pdf, renders_in_mupdf_as_the_sheets) {
+    if (!installed("mutool")) GTEST_SKIP() << "mutool not installed (Debian: mupdf-tools)";
+    const paper_case& paper = GetParam();
+    const scratch& dir = run_on(paper);
+    test_support::scratch_dir out;
+    const std::string command = "mutool draw -q -r 762 -c gray -o " + (out / "page-%d.pgm").string() + " " +
+                                (dir / "sheets.pdf").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string header = "P5\n" + std::to_string(paper.width) + " " + std::to_string(paper.height) + "\n255\n";
+    for (int layer = 0; layer < 5; ++layer) {
+        SCOPED_TRACE("layer " + std::to_string(layer));
+        const bytes pgm = png_check::read_file(out / ("page-" + std::to_string(layer + 1) + ".pgm"));
+        ASSERT_EQ(std::string(pgm.begin(), pgm.begin() + long(std::min(pgm.size(), header.size()))), header);
+        ASSERT_EQ(pgm.size(), header.size() + size_t(paper.width) * size_t(paper.height));
+        const png_check::image png = png_check::decode(png_check::read_file(dir / sheet(layer)));
+        ASSERT_EQ(png.width, paper.width);
+        long ink[2] = {}, told_apart[2] = {};  // outside, inside the label
+        for (int y = 0; y < paper.height; ++y) {
+            for (int x = 0; x < paper.width; ++x) {
+                const size_t i = size_t(y) * size_t(paper.width) + size_t(x);
+                bool in_label = x >= 290 && x < 1200 && y >= 2500 && y < 2800;
+                bool sheet_ink = png.rgb[3 * i] < 128, page_ink = pgm[header.size() + i] < 128;
+                ink[in_label] += sheet_ink;
+                told_apart[in_label] += sheet_ink != page_ink;
+            }
+        }
+        EXPECT_GT(ink[0], 400000);
+        EXPECT_GT(ink[1], 40000);
+        EXPECT_LE(double(told_apart[0]) / double(ink[0]), 0.005) << told_apart[0] << " of " << ink[0];
+        EXPECT_LE(double(told_apart[1]) / double(ink[1]), 0.02) << told_apart[1] << " of " << ink[1];
+    }
+}
+
+// Ghostscript inks every pixel a path touches, so its pixels are not compared; its bounding
+// box of the drawing is, against the sheet's (every pixel not white), within 2 px.
+TEST_P(vector_pdf, renders_in_ghostscript_silently_over_the_sheets_extent) {
+    if (!installed("gs")) GTEST_SKIP() << "ghostscript not installed";
+    const paper_case& paper = GetParam();
+    const scratch& dir = run_on(paper);
+    const std::string boxes = output_of("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox " + (dir / "sheets.pdf").string() + " 2>&1");
+    std::vector<std::string> lines = lines_of(boxes);
+    ASSERT_EQ(lines.size(), 10u) << "two bounding box lines a page and no message:\n" << boxes;
+    const double px_per_pt = 30 * 25.4 / 72, page_height_pt = paper.height / px_per_pt;
+    for (int layer = 0; layer < 5; ++layer) {
+        SCOPED_TRACE("layer " + std::to_string(layer));
+        double x0, y0, x1, y1;
+        ASSERT_EQ(std::sscanf(lines[size_t(2 * layer + 1)].c_str(), "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x0, &y0, &x1, &y1), 4)
+            << lines[size_t(2 * layer + 1)];
+        const png_check::image png = png_check::decode(png_check::read_file(dir / sheet(layer)));
+        int left = png.width, top = png.height, right = 0, bottom = 0;  // the inked pixels' edges
+        for (int y = 0; y < png.height; ++y) {
+            for (int x = 0; x < png.width; ++x) {
+                if (png.rgb[3 * (size_t(y) * size_t(png.width) + size_t(x))] == 255) continue;
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+        }
+        EXPECT_NEAR(x0 * px_per_pt, left, 2);
+        EXPECT_NEAR(x1 * px_per_pt, right, 2);
+        EXPECT_NEAR((page_height_pt - y1) * px_per_pt, top, 2);
+        EXPECT_NEAR((page_height_pt - y0) * px_per_pt, bottom, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(papers, vector_pdf, testing::Values(a4, letter), paper_name);
+
+}  // namespace
