@@ -273,4 +273,139 @@ TEST_P(vector_pdf, renders_in_ghostscript_silently_over_the_sheets_extent) {
 
 INSTANTIATE_TEST_SUITE_P(papers, vector_pdf, testing::Values(a4, letter), paper_name);
 
+// The paper sizes every output; the drawing keeps its millimetres from the top-left corner,
+// so a Letter sheet is the A4 sheet's pixels where both pages are, and white paper beyond.
+TEST(paper, letter_sizes_every_output_and_moves_no_pixel) {
+    const scratch &on_letter = run_on(letter), &on_a4 = run_on(a4);
+    for (int layer = 0; layer < 5; ++layer) {
+        SCOPED_TRACE("layer " + std::to_string(layer));
+        const png_check::image l = png_check::decode(png_check::read_file(on_letter / sheet(layer)));
+        const png_check::image a = png_check::decode(png_check::read_file(on_a4 / sheet(layer)));
+        ASSERT_EQ(l.width, letter.width);
+        ASSERT_EQ(l.height, letter.height);
+        ASSERT_EQ(a.width, a4.width);
+        long moved = 0, inked_beyond = 0;
+        for (int y = 0; y < l.height; ++y) {
+            for (int x = 0; x < l.width; ++x) {
+                const uint8_t* p = &l.rgb[3 * (size_t(y) * size_t(l.width) + size_t(x))];
+                if (x < a.width && y < a.height) {
+                    moved += !std::equal(p, p + 3, &a.rgb[3 * (size_t(y) * size_t(a.width) + size_t(x))]);
+                } else {
+                    inked_beyond += p[0] != 255 || p[1] != 255 || p[2] != 255;
+                }
+            }
+        }
+        EXPECT_EQ(moved, 0);
+        EXPECT_EQ(inked_beyond, 0);
+        const bytes svg = png_check::read_file(on_letter / ("out-000" + std::to_string(layer) + ".svg"));
+        EXPECT_NE(std::string(svg.begin(), svg.end()).find("width=\"215.9mm\" height=\"279.4mm\" viewBox=\"0 0 215.9 279.4\""),
+                  std::string::npos);
+    }
+    reading images = read_pdf(on_letter / "images.pdf");
+    ASSERT_EQ(images.pages.size(), 5u);
+    for (int page : images.pages) {
+        const std::string& body = images.doc.objects[page].body;
+        EXPECT_EQ(pdf_check::value_of(body, "MediaBox"), letter.media_box);
+        const std::string& image =
+            images.doc.objects[pdf_check::referenced(pdf_check::value_of(pdf_check::value_of(body, "Resources"), "Im0"))].body;
+        EXPECT_EQ(pdf_check::value_of(image, "Width"), "6477");
+        EXPECT_EQ(pdf_check::value_of(image, "Height"), "8382");
+    }
+    if (installed("pdfinfo")) {
+        const std::string info = output_of("pdfinfo " + (on_letter / "images.pdf").string());
+        EXPECT_NE(info.find(std::string("Page size:       ") + letter.pdfinfo_size + "\n"), std::string::npos) << info;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// cups-filters' spooler turns the document into the pages a print queue sends: on a queue of
+// the PDF's own paper, by default or with the options the README gives, it must neither scale
+// nor move the drawing (a translation below a point centres a page that its PPD rounds to
+// whole points), and its pages must be the paper's.
+struct queue_case {
+    const char* name;
+    paper_case paper;
+    const char* options;  // the job's options, as lp -o passes them
+    double width_pt, height_pt;
+};
+
+void PrintTo(const queue_case& c, std::ostream* os) { *os << c.name; }
+
+class print_queue : public testing::TestWithParam<queue_case> {};
+
+const char* const pdftopdf = "/usr/lib/cups/filter/pdftopdf";
+const char* const ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+
+// The numbers before each occurrence of `op` (an operator, or a key followed by an array).
+std::vector<std::vector<double>> operands(const std::string& text, const std::string& op, size_t count, bool before) {
+    std::vector<std::vector<double>> found;
+    for (size_t at = text.find(op); at != std::string::npos; at = text.find(op, at + 1)) {
+        std::vector<double> v(count);
+        size_t from = at + op.size();
+        if (before) {
+            from = at;
+            for (size_t i = 0; i < count && from != std::string::npos; ++i) from = text.rfind(' ', from - 1);
+            from = from == std::string::npos ? 0 : from;
+        }
+        std::istringstream in(text.substr(from, 200));
+        for (double& x : v) in >> x;
+        if (in) found.push_back(v);
+    }
+    return found;
+}
+
+TEST_P(print_queue, spools_the_pages_unscaled_on_their_paper) {
+    if (!fs::exists(pdftopdf) || !fs::exists(ppd) || !installed("qpdf")) {
+        GTEST_SKIP() << "cups-filters' pdftopdf, its PPDs or qpdf not installed (Debian: cups-filters "
+                        "cups-filters-core-drivers qpdf)";
+    }
+    const queue_case& c = GetParam();
+    const scratch& dir = run_on(c.paper);
+    test_support::scratch_dir out;
+    const std::string spooled = (out / "spooled.pdf").string(), plain = (out / "plain.pdf").string();
+    const std::string command = std::string("PPD=") + ppd + " " + pdftopdf + " 1 user sheets 1 '" + c.options + "' " +
+                                (dir / "sheets.pdf").string() + " > " + spooled + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    // Uncompressed, without object streams, whitespace as single spaces.
+    ASSERT_EQ(std::system(("qpdf --qdf --object-streams=disable " + spooled + " " + plain).c_str()), 0);
+    const bytes file = png_check::read_file(plain);
+    std::string text;
+    for (uint8_t b : file) {
+        bool space = b == ' ' || b == '\n' || b == '\r' || b == '\t';
+        if (!space || (!text.empty() && text.back() != ' ')) text += space ? ' ' : char(b);
+    }
+    const auto boxes = operands(text, "/MediaBox [", 4, false);
+    ASSERT_EQ(boxes.size(), 5u);
+    for (const auto& b : boxes) {
+        EXPECT_EQ(b[0], 0);
+        EXPECT_EQ(b[1], 0);
+        EXPECT_NEAR(b[2], c.width_pt, 1);
+        EXPECT_NEAR(b[3], c.height_pt, 1);
+    }
+    int drawings = 0;
+    auto expect_unscaled = [&](const std::vector<double>& m) {
+        if (std::abs(m[0] - 72 / 25.4) < 1e-6) return void(++drawings);  // the sheet's own, untouched
+        EXPECT_EQ(m[0], 1);
+        EXPECT_EQ(m[1], 0);
+        EXPECT_EQ(m[2], 0);
+        EXPECT_EQ(m[3], 1);
+        EXPECT_LT(std::abs(m[4]), 1);
+        EXPECT_LT(std::abs(m[5]), 1);
+    };
+    for (const auto& m : operands(text, " cm ", 6, true)) expect_unscaled(m);
+    for (const auto& m : operands(text, "/Matrix [", 6, false)) expect_unscaled(m);
+    EXPECT_EQ(drawings, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, print_queue,
+    testing::Values(queue_case{"a4_queue", a4, "PageSize=A4", 595.2756, 841.8898},
+                    queue_case{"letter_queue", letter, "PageSize=Letter", 612, 792},
+                    queue_case{"a4_as_the_readme_prints", a4, "media=A4 print-scaling=none", 595.2756, 841.8898},
+                    queue_case{"letter_as_the_readme_prints", letter, "media=Letter print-scaling=none", 612, 792}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
