@@ -409,3 +409,70 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// An installed copy finds the font installed with it, wherever it was installed; a copy with
+// no font beside it names every place it looked.
+struct install_case {
+    const char* name;
+    std::string (*install)(const fs::path& root);  // installs under root; returns the command
+    fs::path (*program)(const fs::path& root);     // where the installed program is
+};
+
+void PrintTo(const install_case& c, std::ostream* os) { *os << c.name; }
+
+class installed_copy : public testing::TestWithParam<install_case> {};
+
+// Runs `program` in an empty directory of `root`: its stderr, and the first sheet it wrote.
+std::pair<std::string, bytes> run_in_empty_dir(const fs::path& program, const fs::path& root) {
+    const fs::path work = root / "work";
+    fs::create_directories(work);
+    std::string err = output_of("cd " + work.string() + " && " + program.string() + " 2>&1 >/dev/null");
+    return {err, fs::exists(work / sheet(0)) ? png_check::read_file(work / sheet(0)) : bytes{}};
+}
+
+TEST_P(installed_copy, labels_in_the_installed_font) {
+    const install_case& c = GetParam();
+    test_support::scratch_dir root;
+    const std::string command = c.install(root.path()) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const fs::path program = c.program(root.path());
+    ASSERT_TRUE(fs::exists(program)) << program;
+    auto [err, first_sheet] = run_in_empty_dir(program, root.path());
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(first_sheet == png_check::read_file(run_on(a4) / sheet(0))) << "the label is not in the installed font";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, installed_copy,
+    testing::Values(
+        install_case{"prefix_given_at_install_time",
+                     [](const fs::path& root) {
+                         return std::string(CMAKE_COMMAND) + " --install " + BINARY_DIR + " --prefix " + (root / "p").string();
+                     },
+                     [](const fs::path& root) { return root / "p" / INSTALL_BINDIR / "stencil-sheets"; }},
+        install_case{"staged_with_destdir",
+                     [](const fs::path& root) {
+                         return "DESTDIR=" + (root / "stage").string() + " " + CMAKE_COMMAND + " --install " + BINARY_DIR;
+                     },
+                     [](const fs::path& root) {
+                         return root / "stage" / fs::path(INSTALL_PREFIX).relative_path() / INSTALL_BINDIR / "stencil-sheets";
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(installed_copy, without_its_font_names_every_place_it_looked) {
+    const std::string installed_font = std::string(STENCIL_DATA_DIR) + "/iosevka-heavy.ttf";
+    if (fs::exists(installed_font)) GTEST_SKIP() << installed_font << " is installed";
+    test_support::scratch_dir root;
+    fs::create_directories(root / "bin");
+    fs::copy_file(EXECUTABLE, root / "bin" / "stencil-sheets");
+    fs::permissions(root / "bin" / "stencil-sheets", fs::perms::owner_all);
+    auto [err, first_sheet] = run_in_empty_dir(root / "bin" / "stencil-sheets", root.path());
+    EXPECT_EQ(err, "stencil-sheets: warning: assets/iosevka-heavy.ttf: No such file or directory (nor in " +
+                       (root / "bin").string() + "/" + STENCIL_DATA_FROM_BIN + "/iosevka-heavy.ttf, " + installed_font +
+                       "); labels use the built-in face\n");
+    EXPECT_FALSE(first_sheet.empty());
+}
+
+}  // namespace
