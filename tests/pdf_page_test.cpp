@@ -106,6 +106,8 @@ struct page_case {
     const char* paper;
 };
 
+void PrintTo(const page_case& c, std::ostream* os) { *os << "layer " << c.layer << " on " << c.paper; }
+
 class pdf_page : public testing::TestWithParam<page_case> {};
 
 TEST_P(pdf_page, draws_every_shape_on_its_true_figure) {

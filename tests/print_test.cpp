@@ -273,6 +273,32 @@ TEST_P(vector_pdf, renders_in_ghostscript_silently_over_the_sheets_extent) {
 
 INSTANTIATE_TEST_SUITE_P(papers, vector_pdf, testing::Values(a4, letter), paper_name);
 
+// The same run writes the same bytes; a PDF that cannot be written fails alone, and a file
+// size limit leaves the old one in place.
+TEST(vector_pdf_file, is_the_same_bytes_again_and_fails_on_its_own) {
+    scratch dir;
+    ASSERT_EQ(dir.run({.args = {"--pdf", "sheets.pdf"}}).status, 0);
+    EXPECT_TRUE(png_check::read_file(dir / "sheets.pdf") == png_check::read_file(run_on(a4) / "sheets.pdf"));
+
+    scratch taken;
+    fs::create_directory(taken / "sheets.pdf");
+    result r = taken.run({.args = {"--pdf", "sheets.pdf"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "stencil-sheets: sheets.pdf: Is a directory\n");
+    for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(taken / sheet(layer));
+
+    // The sheets go elsewhere and fail first; the PDF fails at the limit too.
+    scratch full;
+    full.write("sheets.pdf", "old pdf");
+    fs::create_directory(full / "elsewhere");
+    r = full.run({.file_size = 20 * 1024, .args = {"-o", "elsewhere", "--pdf", (full / "sheets.pdf").string()}});
+    EXPECT_EQ(r.status, 1);
+    auto lines = lines_of(r.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "stencil-sheets: " + (full / "sheets.pdf").string() + ": File too large");
+    EXPECT_EQ(png_check::read_file(full / "sheets.pdf"), (bytes{'o', 'l', 'd', ' ', 'p', 'd', 'f'}));
+}
+
 // The paper sizes every output; the drawing keeps its millimetres from the top-left corner,
 // so a Letter sheet is the A4 sheet's pixels where both pages are, and white paper beyond.
 TEST(paper, letter_sizes_every_output_and_moves_no_pixel) {
