@@ -1,6 +1,6 @@
 #include "backends/pdf_page.hpp"
 
-#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -15,14 +15,22 @@ class content {
 public:
     std::string text;
 
-    // Four decimals without trailing zeros, independent of the locale.
+    // Four decimals without trailing zeros, independent of the locale: the number in units
+    // of 0.0001, written as integer digits (std::to_chars with a precision costs a fifth of
+    // the page's time).
     void number(double v) {
-        char buf[40];
-        char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4).ptr;
-        while (end[-1] == '0') --end;
-        if (end[-1] == '.') --end;
-        std::string_view n(buf, size_t(end - buf));
-        text += n == "-0" ? "0" : n;
+        const long long units = std::llround(v * 10000);
+        unsigned long long u = units < 0 ? 0ULL - (unsigned long long)units : (unsigned long long)units;
+        char buf[32];
+        char* end = buf + sizeof buf;
+        char* p = end;
+        int decimals = 4;
+        while (decimals > 0 && u % 10 == 0) u /= 10, --decimals;  // trailing zeros
+        for (int i = 0; i < decimals; ++i) *--p = char('0' + u % 10), u /= 10;
+        if (decimals > 0) *--p = '.';
+        do *--p = char('0' + u % 10), u /= 10; while (u);
+        if (units < 0) *--p = '-';
+        text.append(p, size_t(end - p));
     }
     void point(geometry::point p) {
         number(p.x);
