@@ -15,9 +15,9 @@ class content {
 public:
     std::string text;
 
-    // Four decimals without trailing zeros, independent of the locale: the number in units
-    // of 0.0001, written as integer digits (std::to_chars with a precision costs a fifth of
-    // the page's time).
+    // Four decimals without trailing zeros, independent of the locale: the number rounded to
+    // units of 0.0001 and written as integer digits, at a third of the cost of std::to_chars
+    // with a precision. A value within a rounding error of a half unit may go either way.
     void number(double v) {
         const long long units = std::llround(v * 10000);
         unsigned long long u = units < 0 ? 0ULL - (unsigned long long)units : (unsigned long long)units;
@@ -29,7 +29,7 @@ public:
         for (int i = 0; i < decimals; ++i) *--p = char('0' + u % 10), u /= 10;
         if (decimals > 0) *--p = '.';
         do *--p = char('0' + u % 10), u /= 10; while (u);
-        if (units < 0) *--p = '-';
+        if (units < 0) *--p = '-';  // never "-0": a value that rounds to 0 has units 0
         text.append(p, size_t(end - p));
     }
     void point(geometry::point p) {
