@@ -123,11 +123,10 @@ TEST_P(vector_pdf, is_five_labelled_pages_of_paths_on_named_layers) {
     EXPECT_TRUE(std::regex_match(pdf_check::value_of(r.doc.trailer, "ID"), std::regex("\\[<([0-9A-F]{32})> <\\1>\\]")))
         << r.doc.trailer;
 
-    // The layers: every group named, listed and on, and each page's markers naming them.
+    // The layers: every group named, listed and on.
     const std::string oc = pdf_check::value_of(r.catalogue, "OCProperties");
     const std::string groups = pdf_check::value_of(oc, "OCGs");
     std::vector<std::string> names;
-    std::map<std::string, std::string> tag_of;  // group name to its resource name
     for (size_t at = 1; at < groups.size(); at = groups.find(" 0 R", at) + 5) {
         int g = std::atoi(groups.c_str() + at);
         EXPECT_EQ(pdf_check::value_of(r.doc.objects[g].body, "Type"), "/OCG");
