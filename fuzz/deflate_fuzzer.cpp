@@ -15,7 +15,7 @@
 #include <deque>
 #include <vector>
 
-#include "png/deflate.hpp"
+#include "png/filtered_row_encoder.hpp"
 
 namespace {
 
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input in(data + 2, size - 2);
     size_t row_size = 1 + (size_t(data[0]) | size_t(data[1]) << 8);
     vector_sink sink;
-    png::zlib_encoder z(row_size, sink);
+    png::filtered_row_encoder z(row_size, sink);
     bytes expected;
     std::deque<bytes> recent;
     while (!in.empty() && expected.size() + row_size <= max_stream) {

@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "png/deflate.hpp"
+#include "png/filtered_row_encoder.hpp"
 #include "png_check.hpp"
 #include "png/huffman.hpp"
 
@@ -54,7 +54,7 @@ struct rows {
 };
 
 bytes encode(const rows& in, memory_sink& sink) {
-    png::zlib_encoder z(in.size, sink);
+    png::filtered_row_encoder z(in.size, sink);
     for (const bytes& r : in.list) {
         if (r.empty()) {
             EXPECT_TRUE(z.add_repeated_row());
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Zero runs from 28 to 36 bytes, around the length from which the scan takes them, at every
 // alignment and reaching the row's end, within the row and against the repeated rows.
-TEST(zlib_encoder, zero_runs_around_the_scan_threshold_inflate) {
+TEST(filtered_row_encoder, zero_runs_around_the_scan_threshold_inflate) {
     for (size_t run = 28; run <= 36; ++run) {
         for (size_t from = 1; from <= 70; from += 3) {
             rows r{777, {}};
@@ -238,14 +238,14 @@ size_t size_with_copy_at(size_t distance, bool same) {
     return encode(r).size();
 }
 
-TEST(zlib_encoder, matches_reach_exactly_32_KiB_back) {
+TEST(filtered_row_encoder, matches_reach_exactly_32_KiB_back) {
     EXPECT_LT(size_with_copy_at(32768, true) + 150, size_with_copy_at(32768, false));
     EXPECT_GT(size_with_copy_at(32769, true) + 10, size_with_copy_at(32769, false));
 }
 
 // Two random rows taking turns, 1.5 MB in all: every row after the first two is a copy from
 // two rows back, and must stay one however often the window has slid since.
-TEST(zlib_encoder, copies_stay_matches_as_the_window_slides) {
+TEST(filtered_row_encoder, copies_stay_matches_as_the_window_slides) {
     std::mt19937 rng(22);
     rows r{5000, {}};
     bytes a = random_row(5000, rng), b = random_row(5000, rng);
@@ -277,7 +277,7 @@ int final_bit_offset(const bytes& stream) {
     return (8 - unused) % 8;
 }
 
-TEST(zlib_encoder, streams_end_at_every_bit_offset) {
+TEST(filtered_row_encoder, streams_end_at_every_bit_offset) {
     std::mt19937 rng(31);
     std::set<int> offsets;
     for (size_t size = 1; size <= 64; ++size) {
@@ -292,7 +292,7 @@ TEST(zlib_encoder, streams_end_at_every_bit_offset) {
 
 // Random sheets in small: sparse ink in random windows, random filter bytes, rows copied
 // from a few rows back, zero rows, and repeated rows in runs of random lengths.
-TEST(zlib_encoder, random_sparse_images_inflate) {
+TEST(filtered_row_encoder, random_sparse_images_inflate) {
     std::mt19937 rng(41);
     const int cases = 3000;
     for (int c = 0; c < cases; ++c) {
@@ -332,12 +332,12 @@ TEST(zlib_encoder, random_sparse_images_inflate) {
 
 // A sink that refuses bytes ends the encoding: every later call reports it and nothing more
 // is offered to the sink.
-TEST(zlib_encoder, stops_writing_once_the_sink_fails) {
+TEST(filtered_row_encoder, stops_writing_once_the_sink_fails) {
     std::mt19937 rng(51);
     for (size_t fail_after : {0, 1, 5000, 20000}) {
         memory_sink sink;
         sink.fail_after = fail_after;
-        png::zlib_encoder z(5000, sink);
+        png::filtered_row_encoder z(5000, sink);
         bool ok = true;
         for (int i = 0; i < 20; ++i) {
             bytes row = random_row(5000, rng);
@@ -352,9 +352,9 @@ TEST(zlib_encoder, stops_writing_once_the_sink_fails) {
     }
 }
 
-TEST(zlib_encoder, refuses_rows_without_a_filter_type_byte) {
+TEST(filtered_row_encoder, refuses_rows_without_a_filter_type_byte) {
     memory_sink sink;
-    EXPECT_THROW(png::zlib_encoder(0, sink), std::invalid_argument);
+    EXPECT_THROW(png::filtered_row_encoder(0, sink), std::invalid_argument);
 }
 
 #if defined(__has_feature)
@@ -369,9 +369,9 @@ TEST(zlib_encoder, refuses_rows_without_a_filter_type_byte) {
 #if !UNDER_ASAN
 // A window larger than the address space: the encoder reports it as out of memory, as the
 // program expects (AddressSanitizer reports such a request itself).
-TEST(zlib_encoder, memory_that_cannot_be_had_throws_bad_alloc) {
+TEST(filtered_row_encoder, memory_that_cannot_be_had_throws_bad_alloc) {
     memory_sink sink;
-    EXPECT_THROW(png::zlib_encoder(size_t(1) << 48, sink), std::bad_alloc);
+    EXPECT_THROW(png::filtered_row_encoder(size_t(1) << 48, sink), std::bad_alloc);
 }
 #endif
 

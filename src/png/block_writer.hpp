@@ -1,0 +1,76 @@
+// Tokens in, deflate blocks out (RFC 1951): each block priced as stored, with the fixed codes
+// and with its own codes, and written the cheapest way.
+//
+// Contract
+// - Tokens come one at a time; every 16K of them, and whenever the bytes of their matches
+//   fill the copy kept for a stored block (64 KiB), they become one block. A run of repeated
+//   strings (see repeated_block) is a block of its own.
+// - Stored bytes gather into chunks of up to 65,535 bytes, each one stored block, so that a
+//   run of stored blocks costs 5 bytes per 65,535. A coded block is chosen only where it is
+//   smaller than storing its bytes, and by 5 bytes where it would cut a chunk short.
+// - So the blocks of N bytes take at most N + 5 * max(1, ceil(N / 65,535)) bytes, counted in
+//   whole bytes from wherever the first of them starts.
+// - Memory: about 200 KiB, allocated at construction; writing allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "png/bit_writer.hpp"
+#include "png/block_code.hpp"
+#include "png/deflate_tokens.hpp"
+
+namespace png::deflate {
+
+// A token string, such as a row that repeats the row above, coded once for being written
+// many times in a block of its own. Its tokens are literals and zeros only.
+class repeated_block {
+public:
+    explicit repeated_block(std::vector<token> unit);
+
+private:
+    friend class block_writer;
+    std::vector<token> unit_;
+    uint64_t unit_bytes_ = 0;
+    block_code code_;
+    bit_string header_, unit_bits_, fixed_unit_bits_;
+};
+
+class block_writer {
+public:
+    explicit block_writer(bit_writer& out);
+
+    // A literal or zeros.
+    void push(token t) {
+        if (token_count_ == tokens_.size()) end_block(false);
+        tokens_[token_count_++] = t;
+        raw_bytes_ += t.kind == token_kind::literal ? 1 : t.kind == token_kind::zero_series ? uint64_t(t.value) * max_match : t.value;
+    }
+    // A match of `length` at `distance`, whose bytes are at `bytes`.
+    void push_match(uint32_t length, uint32_t distance, const uint8_t* bytes);
+    // The tokens so far as one block, then `count` times the string as one more.
+    void write_repeats(const repeated_block& r, uint64_t count, bool final);
+    // The tokens so far as the final block.
+    void finish() { end_block(true); }
+
+private:
+    void end_block(bool final);
+    void write_coded(const histogram& h, bool final);
+    bool coded_is_cheaper(uint64_t coded_bits, uint64_t raw_bytes) const;
+    void store_tokens();
+    void store_token(token t, const uint8_t*& matched);
+    void store_bytes(const uint8_t* p, uint64_t n);
+    void store_zeros(uint64_t n);
+    void write_stored(bool final);
+
+    bit_writer& out_;
+    std::vector<token> tokens_;
+    size_t token_count_ = 0;
+    uint64_t raw_bytes_ = 0;         // the bytes the tokens stand for
+    std::vector<uint8_t> matched_;   // the bytes of their matches but zero runs, in order
+    size_t matched_count_ = 0;
+    std::vector<uint8_t> stored_;    // the bytes of the stored chunk not yet written
+    size_t stored_count_ = 0;
+};
+
+}  // namespace png::deflate
