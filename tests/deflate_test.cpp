@@ -1,5 +1,6 @@
-// The zlib stream encoder and its Huffman codes, checked against zlib's inflate: every
-// stream must inflate to exactly the rows given, with a correct Adler-32.
+// The filtered-row encoder, its blocks and its Huffman codes, checked against two readers,
+// zlib's inflate and the strict one: every stream must inflate to exactly the rows given,
+// with a correct Adler-32, and be no larger than the rows stored.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -11,9 +12,12 @@
 #include <set>
 #include <vector>
 
+#include "png/bit_writer.hpp"
+#include "png/block_code.hpp"
 #include "png/filtered_row_encoder.hpp"
-#include "png_check.hpp"
 #include "png/huffman.hpp"
+#include "png_check.hpp"
+#include "strict_inflate.hpp"
 
 namespace {
 
@@ -72,31 +76,45 @@ bytes encode(const rows& in) {
     return encode(in, sink);
 }
 
-// zlib's reading of a whole stream: its bytes, or a message when it is not one valid
-// zlib stream ending exactly at its last byte.
+// Both readings of a whole stream, zlib's and the strict one's: its bytes, or a message
+// when either finds it is not one valid zlib stream ending exactly at its last byte; and
+// the strict reader's counts of its tokens.
 struct inflated {
     bytes data;
     std::string error;
+    strict_inflate::counts tokens;
 };
 
 inflated inflate_stream(const bytes& stream) {
     inflated out;
     out.data = png_check::inflate(stream, out.error);
+    strict_inflate::result strict = strict_inflate::inflate(stream);
+    out.tokens = strict.tokens;
+    if (out.error.empty() && !strict.error.empty()) out.error = "strict reader: " + strict.error;
+    if (out.error.empty() && strict.data != out.data) out.error = "the strict reader's bytes differ from zlib's";
     return out;
 }
 
-void expect_round_trip(const rows& in, const std::string& what = "") {
+// Stored blocks of 65,535 bytes, the zlib header and the Adler-32.
+uint64_t stored_bound(uint64_t n) { return n + 5 * std::max<uint64_t>(1, (n + 65534) / 65535) + 6; }
+
+// The stream for `in`, checked; its strict reading's token counts, to look at further.
+strict_inflate::counts expect_round_trip(const rows& in, const std::string& what = "") {
     bytes stream = encode(in);
-    ASSERT_GE(stream.size(), 6u) << what;
+    EXPECT_GE(stream.size(), 6u) << what;
+    if (stream.size() < 6) return {};
     EXPECT_EQ(stream[0], 0x78) << what;
     EXPECT_EQ(stream[1], 0x9c) << what;
     inflated back = inflate_stream(stream);
-    ASSERT_EQ(back.error, "") << what;
+    EXPECT_EQ(back.error, "") << what;
     bytes want = in.expected();
-    ASSERT_EQ(back.data.size(), want.size()) << what;
+    EXPECT_LE(stream.size(), stored_bound(want.size())) << what;
+    EXPECT_EQ(back.data.size(), want.size()) << what;
+    if (back.data.size() != want.size()) return back.tokens;
     auto diff = std::mismatch(want.begin(), want.end(), back.data.begin());
-    ASSERT_TRUE(diff.first == want.end()) << what << ": first wrong byte at " << (diff.first - want.begin()) << " (row "
+    EXPECT_TRUE(diff.first == want.end()) << what << ": first wrong byte at " << (diff.first - want.begin()) << " (row "
                                           << (diff.first - want.begin()) / long(in.size) << ")";
+    return back.tokens;
 }
 
 // A row of zeros but for ink: `windows` stretches of `width` bytes drawn from a few values,
@@ -250,9 +268,10 @@ TEST(filtered_row_encoder, copies_stay_matches_as_the_window_slides) {
     rows r{5000, {}};
     bytes a = random_row(5000, rng), b = random_row(5000, rng);
     for (int i = 0; i < 300; ++i) r.add(i % 2 ? b : a);
-    expect_round_trip(r);
-    // The two rows as literals, then some 20 matches a row.
+    strict_inflate::counts tokens = expect_round_trip(r);
+    // The two rows as literals, then some 20 matches a row: at least 19 of the longest, 258.
     EXPECT_LT(encode(r).size(), 2 * 5000 * 101 / 100 + 300 * 20 * 4);
+    EXPECT_GE(tokens.matches[258], 298u * (5000 / 258));
 }
 
 // The bits of the final block end at every offset within its last byte, as zlib reports
@@ -326,8 +345,50 @@ TEST(filtered_row_encoder, random_sparse_images_inflate) {
             ++y;
         }
         expect_round_trip(r, "case " + std::to_string(c));
-        if (HasFatalFailure()) return;
+        if (HasFailure()) return;
     }
+}
+
+// Rows of every size from 1 to 300 bytes that take turns between new and repeated, or come
+// in short runs of either, with random bytes (which only storing keeps small), sparse ink,
+// or bytes that repeat with a period across rows: every stream inflates exactly and stays
+// within the stored bound (checked by expect_round_trip).
+TEST(filtered_row_encoder, never_exceeds_the_rows_stored) {
+    std::mt19937 rng(61);
+    for (size_t size = 1; size <= 300; ++size) {
+        for (const char* content : {"random", "sparse", "periodic"}) {
+            for (bool alternate : {true, false}) {
+                rows r{size, {}};
+                uint64_t at = 0;
+                for (int y = 0; y < 60;) {
+                    size_t new_rows = alternate ? 1 : 1 + rng() % 3, repeats = alternate ? 1 : rng() % 4 ? 1 + rng() % 3 : 20;
+                    for (size_t i = 0; i < new_rows; ++i, ++y) {
+                        bytes row = content[0] == 'r' ? random_row(size, rng) : content[0] == 's' ? sparse_row(size, rng, 2, 5) : bytes(size);
+                        if (content[0] == 'p') {
+                            for (auto& b : row) b = uint8_t("stencil"[at++ % 7]);
+                        }
+                        r.add(row);
+                    }
+                    r.add_repeats(repeats);
+                    y += int(repeats);
+                }
+                expect_round_trip(r, std::string(content) + (alternate ? " alternating" : " in runs") + ", size " + std::to_string(size));
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+// Rows of one byte, new and repeated by turns: 200,000 bytes, each switch once a block of
+// its own with its full header.
+TEST(filtered_row_encoder, one_byte_rows_taking_turns_stay_within_the_stored_bound) {
+    std::mt19937 rng(62);
+    rows r{1, {}};
+    for (int i = 0; i < 100000; ++i) {
+        r.add({uint8_t(rng())});
+        r.add_repeats(1);
+    }
+    expect_round_trip(r);
 }
 
 // A sink that refuses bytes ends the encoding: every later call reports it and nothing more
@@ -357,6 +418,15 @@ TEST(filtered_row_encoder, refuses_rows_without_a_filter_type_byte) {
     EXPECT_THROW(png::filtered_row_encoder(0, sink), std::invalid_argument);
 }
 
+// The window is the row size and 32 KiB more: sizes where that sum would wrap are refused
+// before anything is allocated.
+TEST(filtered_row_encoder, refuses_rows_whose_window_cannot_be_sized) {
+    memory_sink sink;
+    for (size_t size : {SIZE_MAX, SIZE_MAX - 32768, SIZE_MAX - 32768 - 64}) {
+        EXPECT_THROW(png::filtered_row_encoder(size, sink), std::length_error) << size;
+    }
+}
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define UNDER_ASAN 1
@@ -382,6 +452,7 @@ struct histogram_case {
     std::vector<uint32_t> freq;
     int max_length;
     bool limit_binds = false;  // an optimal code would need longer codes
+    std::vector<uint8_t> lengths = {};  // where only one optimal code is the shallowest
 };
 
 void PrintTo(const histogram_case& c, std::ostream* os) { *os << c.name; }
@@ -442,6 +513,7 @@ TEST_P(code_lengths, make_a_complete_code_within_the_limit) {
         }
     }
     EXPECT_EQ(kraft, uint64_t(1) << c.max_length) << "the code is not complete";
+    if (!c.lengths.empty()) EXPECT_EQ(len, c.lengths);
     EXPECT_GE(coded, 2);
     optimum best = unlimited(c.freq);
     EXPECT_EQ(best.depth > c.max_length, c.limit_binds) << "the case does not test what it says";
@@ -467,6 +539,9 @@ INSTANTIATE_TEST_SUITE_P(
                     histogram_case{"only_the_end_of_block", with(286, {{256, 1}}), 15},
                     histogram_case{"only_the_last_distance", with(30, {{29, 1000}}), 15},
                     histogram_case{"two_symbols", with(286, {{3, 1}, {200, 100000}}), 15},
+                    // Merging 1 + 1 gives a node of 2 that ties with the two leaves of 2:
+                    // taking the leaves first keeps every code at 2 bits, not 1 to 3.
+                    histogram_case{"a_leaf_goes_before_a_node_of_the_same_weight", {1, 1, 2, 2}, 15, false, {2, 2, 2, 2}},
                     histogram_case{"all_equal", std::vector<uint32_t>(286, 5), 15},
                     histogram_case{"all_equal_code_length_alphabet", std::vector<uint32_t>(19, 1), 7},
                     histogram_case{"fibonacci_over_the_limit", fibonacci(40), 15, true},
@@ -491,6 +566,77 @@ TEST(canonical_codes, follow_the_rfc_example) {
     std::vector<uint16_t> want = {0b010, 0b110, 0b001, 0b101, 0b011, 0b00, 0b0111, 0b1111};
     for (size_t s = 0; s < want.size(); ++s) EXPECT_EQ(code[s], want[s]) << "symbol " << s;
     EXPECT_EQ(code[8], 0xffff) << "a symbol without length gets no code";
+}
+
+// RFC 1951 3.2.5 as it prints the tables: each symbol, its extra bits and the lengths or
+// distances it stands for.
+struct symbol_range {
+    int symbol, extra_bits;
+    uint32_t first, last;
+};
+
+const symbol_range length_table[] = {
+    {257, 0, 3, 3},     {258, 0, 4, 4},     {259, 0, 5, 5},     {260, 0, 6, 6},     {261, 0, 7, 7},     {262, 0, 8, 8},
+    {263, 0, 9, 9},     {264, 0, 10, 10},   {265, 1, 11, 12},   {266, 1, 13, 14},   {267, 1, 15, 16},   {268, 1, 17, 18},
+    {269, 2, 19, 22},   {270, 2, 23, 26},   {271, 2, 27, 30},   {272, 2, 31, 34},   {273, 3, 35, 42},   {274, 3, 43, 50},
+    {275, 3, 51, 58},   {276, 3, 59, 66},   {277, 4, 67, 82},   {278, 4, 83, 98},   {279, 4, 99, 114},  {280, 4, 115, 130},
+    {281, 5, 131, 162}, {282, 5, 163, 194}, {283, 5, 195, 226}, {284, 5, 227, 257}, {285, 0, 258, 258},
+};
+
+const symbol_range distance_table[] = {
+    {0, 0, 1, 1},           {1, 0, 2, 2},           {2, 0, 3, 3},           {3, 0, 4, 4},           {4, 1, 5, 6},
+    {5, 1, 7, 8},           {6, 2, 9, 12},          {7, 2, 13, 16},         {8, 3, 17, 24},         {9, 3, 25, 32},
+    {10, 4, 33, 48},        {11, 4, 49, 64},        {12, 5, 65, 96},        {13, 5, 97, 128},       {14, 6, 129, 192},
+    {15, 6, 193, 256},      {16, 7, 257, 384},      {17, 7, 385, 512},      {18, 8, 513, 768},      {19, 8, 769, 1024},
+    {20, 9, 1025, 1536},    {21, 9, 1537, 2048},    {22, 10, 2049, 3072},   {23, 10, 3073, 4096},   {24, 11, 4097, 6144},
+    {25, 11, 6145, 8192},   {26, 12, 8193, 12288},  {27, 12, 12289, 16384}, {28, 13, 16385, 24576}, {29, 13, 24577, 32768},
+};
+
+template <class Symbol_of, size_t N>
+void expect_symbols(const symbol_range (&table)[N], Symbol_of symbol_of) {
+    for (const symbol_range& r : table) {
+        for (uint32_t v = r.first; v <= r.last; ++v) {
+            png::deflate::symbol s = symbol_of(v);
+            ASSERT_EQ(s.index, r.symbol) << v;
+            ASSERT_EQ(s.extra_bits, r.extra_bits) << v;
+            ASSERT_EQ(s.extra, v - r.first) << v;
+        }
+    }
+}
+
+TEST(deflate_symbols, code_every_length_and_distance_as_the_rfc_tables_do) {
+    expect_symbols(length_table, png::deflate::length_symbol);
+    expect_symbols(distance_table, png::deflate::distance_symbol);
+}
+
+// Block code for skewed counts, whose optimal code is far deeper than 15 bits: lengths of
+// at most 15, and a header and codes that the strict reader decodes back to the literals.
+TEST(block_code, fibonacci_counts_get_codes_a_reader_takes) {
+    namespace d = png::deflate;
+    d::histogram h;
+    std::vector<uint32_t> fib = fibonacci(40);
+    std::copy(fib.begin(), fib.end(), h.litlen.begin() + 100);
+    std::copy(fib.begin(), fib.begin() + 30, h.dist.begin());
+    h.litlen[d::end_of_block] = 1;
+    d::block_code c = d::block_code::for_histogram(h);
+    EXPECT_EQ(*std::max_element(c.litlen_length.begin(), c.litlen_length.end()), d::max_code_bits);
+    EXPECT_EQ(*std::max_element(c.dist_length.begin(), c.dist_length.end()), d::max_code_bits);
+    memory_sink sink;
+    {
+        d::bit_writer out(sink);
+        out.put(1 | 2 << 1, 3);  // final, dynamic
+        d::dynamic_header(c).write(out);
+        for (int s = 100; s < 140; ++s) c.write(out, d::literal(uint8_t(s)));
+        c.write_end(out);
+        out.align();
+        out.flush();
+    }
+    strict_inflate::result back = strict_inflate::inflate_raw(sink.data);
+    ASSERT_EQ(back.error, "");
+    bytes want(40);
+    std::iota(want.begin(), want.end(), uint8_t(100));
+    EXPECT_EQ(back.data, want);
+    EXPECT_EQ(back.tokens.dynamic_blocks, 1u);
 }
 
 }  // namespace
