@@ -14,6 +14,21 @@ constexpr size_t stored_chunk = 65535;
 constexpr uint64_t stored_framing = 5;
 constexpr int fixed_type = 1, dynamic_type = 2;
 
+// A token's bits in the fixed codes (RFC 1951 3.2.6).
+int64_t fixed_bits(token t) {
+    switch (t.kind) {
+        case token_kind::literal: return t.value < 144 ? 8 : 9;
+        case token_kind::zero_series: return 13 * int64_t(t.value);
+        default: break;
+    }
+    symbol l = length_symbol(t.value);
+    return (l.index < 280 ? 7 : 8) + l.extra_bits + 5 + distance_symbol(t.distance).extra_bits;
+}
+
+// What a block costs beyond its tokens in the fixed codes, at most: BFINAL and BTYPE, the
+// end of block, the rounding to whole bytes, and the framing of a chunk it cuts short.
+constexpr int64_t coded_overhead = 3 + 7 + 7 + 8 * 5;
+
 uint64_t bytes_of(token t) {
     switch (t.kind) {
         case token_kind::literal: return 1;
@@ -38,11 +53,22 @@ block_writer::block_writer(bit_writer& out)
     : out_(out), tokens_(block_tokens), matched_(matched_size), stored_(stored_chunk) {}
 
 void block_writer::push_match(uint32_t length, uint32_t distance, const uint8_t* bytes) {
-    if (token_count_ == tokens_.size() || matched_count_ + length > matched_.size()) end_block(false);
-    tokens_[token_count_++] = {token_kind::match, uint16_t(length), uint16_t(distance)};
-    raw_bytes_ += length;
-    std::memcpy(matched_.data() + matched_count_, bytes, length);
-    matched_count_ += length;
+    if (token_count_ == tokens_.size() || (may_store_ && matched_count_ + length > matched_.size())) end_block(false);
+    if (may_store_) {
+        std::memcpy(matched_.data() + matched_count_, bytes, length);
+        matched_count_ += length;
+    }
+    add({token_kind::match, uint16_t(length), uint16_t(distance)}, length);
+}
+
+// No token costs more than one bit more in the fixed codes than stored (a literal of 144 or
+// more, a match of 3 beyond 4 KiB): once the savings cover one bit for every token still to
+// come and the overhead, the fixed codes beat storing, and the block needs no copy.
+void block_writer::add(token t, uint64_t bytes) {
+    tokens_[token_count_++] = t;
+    raw_bytes_ += bytes;
+    savings_ += int64_t(8 * bytes) - fixed_bits(t);
+    may_store_ = may_store_ && savings_ < int64_t(tokens_.size() - token_count_) + coded_overhead;
 }
 
 // Coded blocks are counted in whole bytes, as they may end anywhere in their last byte, and
@@ -58,7 +84,7 @@ void block_writer::end_block(bool final) {
     for (size_t i = 0; i < token_count_; ++i) h.count(tokens_[i]);
     h.litlen[end_of_block] = 1;
     write_coded(h, final);
-    token_count_ = 0, matched_count_ = 0, raw_bytes_ = 0;
+    token_count_ = 0, matched_count_ = 0, raw_bytes_ = 0, savings_ = 0, may_store_ = true;
 }
 
 // The cheapest of the three ways: the tokens with their own codes, with the fixed ones, or

@@ -2,9 +2,11 @@
 // and with its own codes, and written the cheapest way.
 //
 // Contract
-// - Tokens come one at a time; every 16K of them, and whenever the bytes of their matches
-//   fill the copy kept for a stored block (64 KiB), they become one block. A run of repeated
-//   strings (see repeated_block) is a block of its own.
+// - Tokens come one at a time; every 16K of them become one block. A run of repeated strings
+//   (see repeated_block) is a block of its own.
+// - The bytes of matches are copied aside for as long as storing the block could still be
+//   cheapest, which a block of long matches soon rules out; a block whose copy would pass
+//   64 KiB ends there.
 // - Stored bytes gather into chunks of up to 65,535 bytes, each one stored block, so that a
 //   run of stored blocks costs 5 bytes per 65,535. A coded block is chosen only where it is
 //   smaller than storing its bytes, and by 5 bytes where it would cut a chunk short.
@@ -43,8 +45,7 @@ public:
     // A literal or zeros.
     void push(token t) {
         if (token_count_ == tokens_.size()) end_block(false);
-        tokens_[token_count_++] = t;
-        raw_bytes_ += t.kind == token_kind::literal ? 1 : t.kind == token_kind::zero_series ? uint64_t(t.value) * max_match : t.value;
+        add(t, t.kind == token_kind::literal ? 1 : t.kind == token_kind::zero_series ? uint64_t(t.value) * max_match : t.value);
     }
     // A match of `length` at `distance`, whose bytes are at `bytes`.
     void push_match(uint32_t length, uint32_t distance, const uint8_t* bytes);
@@ -54,6 +55,7 @@ public:
     void finish() { end_block(true); }
 
 private:
+    void add(token t, uint64_t bytes);
     void end_block(bool final);
     void write_coded(const histogram& h, bool final);
     bool coded_is_cheaper(uint64_t coded_bits, uint64_t raw_bytes) const;
@@ -67,6 +69,8 @@ private:
     std::vector<token> tokens_;
     size_t token_count_ = 0;
     uint64_t raw_bytes_ = 0;         // the bytes the tokens stand for
+    int64_t savings_ = 0;            // their bits stored less their bits in the fixed codes
+    bool may_store_ = true;          // whether storing may yet be cheapest
     std::vector<uint8_t> matched_;   // the bytes of their matches but zero runs, in order
     size_t matched_count_ = 0;
     std::vector<uint8_t> stored_;    // the bytes of the stored chunk not yet written
