@@ -54,21 +54,22 @@ block_writer::block_writer(bit_writer& out)
 
 void block_writer::push_match(uint32_t length, uint32_t distance, const uint8_t* bytes) {
     if (token_count_ == tokens_.size() || (may_store_ && matched_count_ + length > matched_.size())) end_block(false);
-    if (may_store_) {
-        std::memcpy(matched_.data() + matched_count_, bytes, length);
-        matched_count_ += length;
-    }
-    add({token_kind::match, uint16_t(length), uint16_t(distance)}, length);
+    token t{token_kind::match, uint16_t(length), uint16_t(distance)};
+    tokens_[token_count_++] = t;
+    if (!may_store_) return;
+    std::memcpy(matched_.data() + matched_count_, bytes, length);
+    matched_count_ += length;
+    weigh(t);
 }
 
 // No token costs more than one bit more in the fixed codes than stored (a literal of 144 or
 // more, a match of 3 beyond 4 KiB): once the savings cover one bit for every token still to
 // come and the overhead, the fixed codes beat storing, and the block needs no copy.
-void block_writer::add(token t, uint64_t bytes) {
-    tokens_[token_count_++] = t;
+void block_writer::weigh(token t) {
+    uint64_t bytes = bytes_of(t);
     raw_bytes_ += bytes;
     savings_ += int64_t(8 * bytes) - fixed_bits(t);
-    may_store_ = may_store_ && savings_ < int64_t(tokens_.size() - token_count_) + coded_overhead;
+    may_store_ = savings_ < int64_t(tokens_.size() - token_count_) + coded_overhead;
 }
 
 // Coded blocks are counted in whole bytes, as they may end anywhere in their last byte, and
@@ -93,7 +94,7 @@ void block_writer::write_coded(const histogram& h, bool final) {
     block_code own = block_code::for_histogram(h);
     dynamic_header header(own);
     uint64_t own_bits = 3 + header.bits() + own.cost(h), fixed_bits = 3 + block_code::fixed().cost(h);
-    if (!coded_is_cheaper(std::min(own_bits, fixed_bits), raw_bytes_)) {
+    if (may_store_ && !coded_is_cheaper(std::min(own_bits, fixed_bits), raw_bytes_)) {
         store_tokens();
         if (final) write_stored(true);
         return;

@@ -45,7 +45,8 @@ public:
     // A literal or zeros.
     void push(token t) {
         if (token_count_ == tokens_.size()) end_block(false);
-        add(t, t.kind == token_kind::literal ? 1 : t.kind == token_kind::zero_series ? uint64_t(t.value) * max_match : t.value);
+        tokens_[token_count_++] = t;
+        if (may_store_) weigh(t);
     }
     // A match of `length` at `distance`, whose bytes are at `bytes`.
     void push_match(uint32_t length, uint32_t distance, const uint8_t* bytes);
@@ -55,7 +56,7 @@ public:
     void finish() { end_block(true); }
 
 private:
-    void add(token t, uint64_t bytes);
+    void weigh(token t);
     void end_block(bool final);
     void write_coded(const histogram& h, bool final);
     bool coded_is_cheaper(uint64_t coded_bits, uint64_t raw_bytes) const;
@@ -68,9 +69,11 @@ private:
     bit_writer& out_;
     std::vector<token> tokens_;
     size_t token_count_ = 0;
-    uint64_t raw_bytes_ = 0;         // the bytes the tokens stand for
-    int64_t savings_ = 0;            // their bits stored less their bits in the fixed codes
-    bool may_store_ = true;          // whether storing may yet be cheapest
+    // While storing may yet be cheapest: the bytes the tokens stand for, and their bits
+    // stored less their bits in the fixed codes.
+    bool may_store_ = true;
+    uint64_t raw_bytes_ = 0;
+    int64_t savings_ = 0;
     std::vector<uint8_t> matched_;   // the bytes of their matches but zero runs, in order
     size_t matched_count_ = 0;
     std::vector<uint8_t> stored_;    // the bytes of the stored chunk not yet written

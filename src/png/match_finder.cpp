@@ -19,7 +19,7 @@ constexpr int zeros_chain = 4;
 // Of a match longer than long_match the first and last match_ends positions are hashed, and
 // every long_match_stride-th between: a later match seldom starts inside one, but content
 // that repeats with a period across rows needs some of its phases.
-constexpr uint32_t long_match = 64, match_ends = 4, long_match_stride = 16;
+constexpr uint32_t long_match = 64, match_ends = 4, long_match_stride = 8;
 // A match of 3 further back than this costs more than three literals.
 constexpr uint64_t too_far = 4096;
 constexpr int hash_bits = 15;

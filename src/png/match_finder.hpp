@@ -9,8 +9,11 @@
 // - Matches never run past the end of the row being parsed, and the last two bytes of a row
 //   are never hashed; bytes the parser is not given (zero runs, repeated rows) are never
 //   hashed either, so a match that starts in them is only found at distance 1.
-// - Of a match longer than 64 bytes only the first and last 4 positions are hashed and every
-//   16th between (a quarter less time on the sheets than hashing them all).
+// - Of a match longer than 64 bytes only the first and last 4 positions are hashed, and
+//   every 8th between (hashing them all took a quarter more time on the sheets). Content
+//   that repeats with a period across rows, each row at another phase, compressed up to 1.8
+//   times worse than with zlib level 6 in the cases measured (4.2 times with the ends hashed
+//   alone).
 #pragma once
 
 #include <cstddef>
