@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }, "after the Adler-32"},
         stream_case{"a_stream_cut_short", [] {
                         bytes b = fixed_block(257, 0, 0, 0, 0, "aaaa");
-                        b.resize(b.size() - 5);
+                        b.erase(b.end() - 5, b.end());
                         return b;
                     }, "ends early"}),
     [](const auto& info) { return std::string(info.param.name); });
