@@ -16,10 +16,9 @@ constexpr int max_chain = 128, good_length = 8, max_lazy = 16, nice_length = 128
 // Half the candidates a sheet's searches walk begin with three zeros, in the short gaps
 // between ink; a far match there is hardly longer than a near one and costs more to code.
 constexpr int zeros_chain = 4;
-// Of a match longer than long_match the first and last match_ends positions are hashed, and
-// every long_match_stride-th between: a later match seldom starts inside one, but content
-// that repeats with a period across rows needs some of its phases.
-constexpr uint32_t long_match = 64, match_ends = 4, long_match_stride = 8;
+// Of a match longer than long_match only the first and last match_ends positions are hashed:
+// a later match seldom starts inside one, and hashing the rest took a quarter of the time.
+constexpr uint32_t long_match = 64, match_ends = 4;
 // A match of 3 further back than this costs more than three literals.
 constexpr uint64_t too_far = 4096;
 constexpr int hash_bits = 15;
@@ -101,7 +100,10 @@ uint64_t match_finder::parse(uint64_t p, uint64_t segment_end, uint64_t row_end,
             }
             out.push_match(current.length, current.distance, at(p));
             uint64_t end = std::min(p + current.length, segment_end);
-            if (current.length > long_match) hash_long_match(p, current.length, end);
+            if (current.length > long_match) {
+                hash_until(std::min(p + match_ends, end));
+                hashed_ = std::max(hashed_, std::min(p + current.length - match_ends, end));
+            }
             hash_until(end);
             p += current.length;
         }
@@ -146,14 +148,6 @@ void match_finder::hash_until(uint64_t end) {
         link_[hashed_ & (window_size - 1)] = back <= window_size ? uint16_t(back) : 0;
         head_[h] = hashed_;
     }
-}
-
-// The long match at p, hashed up to end at its ends and every stride between.
-void match_finder::hash_long_match(uint64_t p, uint32_t length, uint64_t end) {
-    hash_until(std::min(p + match_ends, end));
-    uint64_t last = std::min(p + length - match_ends, end);
-    for (; hashed_ + long_match_stride < last; hashed_ += long_match_stride - 1) hash_until(hashed_ + 1);
-    hashed_ = std::max(hashed_, last);
 }
 
 }  // namespace png::deflate

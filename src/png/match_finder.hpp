@@ -9,11 +9,11 @@
 // - Matches never run past the end of the row being parsed, and the last two bytes of a row
 //   are never hashed; bytes the parser is not given (zero runs, repeated rows) are never
 //   hashed either, so a match that starts in them is only found at distance 1.
-// - Of a match longer than 64 bytes only the first and last 4 positions are hashed, and
-//   every 8th between (hashing them all took a quarter more time on the sheets). Content
-//   that repeats with a period across rows, each row at another phase, compressed up to 1.8
-//   times worse than with zlib level 6 in the cases measured (4.2 times with the ends hashed
-//   alone).
+// - Of a match longer than 64 bytes only the first and last 4 positions are hashed (0.6%
+//   larger sheets, a quarter less time). So content that repeats with a period across rows,
+//   each row at another phase, compresses up to 4 times worse than with zlib level 6: its
+//   phases are missing from the chains. Hashing every 8th position of such matches as well
+//   brings that down to 1.8 times, for a tenth more time on the sheets.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +46,6 @@ private:
     uint8_t* slot(uint64_t pos) { return window_.data() + (pos - base_); }
     match find(uint64_t p, int chain, uint32_t longer_than);
     void hash_until(uint64_t end);
-    void hash_long_match(uint64_t p, uint32_t length, uint64_t end);
 
     size_t row_size_;
     std::vector<uint8_t> window_;  // stream bytes from base_ on
