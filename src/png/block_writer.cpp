@@ -52,13 +52,9 @@ repeated_block::repeated_block(std::vector<token> unit)
 block_writer::block_writer(bit_writer& out)
     : out_(out), tokens_(block_tokens), matched_(matched_size), stored_(stored_chunk) {}
 
-void block_writer::push_match(uint32_t length, uint32_t distance, const uint8_t* bytes) {
-    if (token_count_ == tokens_.size() || (may_store_ && matched_count_ + length > matched_.size())) end_block(false);
-    token t{token_kind::match, uint16_t(length), uint16_t(distance)};
-    tokens_[token_count_++] = t;
-    if (!may_store_) return;
-    std::memcpy(matched_.data() + matched_count_, bytes, length);
-    matched_count_ += length;
+void block_writer::keep_match(token t, const uint8_t* bytes) {
+    std::memcpy(matched_.data() + matched_count_, bytes, t.value);
+    matched_count_ += t.value;
     weigh(t);
 }
 

@@ -12,7 +12,7 @@
 //   smaller than storing its bytes, and by 5 bytes where it would cut a chunk short.
 // - So the blocks of N bytes take at most N + 5 * max(1, ceil(N / 65,535)) bytes, counted in
 //   whole bytes from wherever the first of them starts.
-// - Memory: about 200 KiB, allocated at construction; writing allocates nothing.
+// - Memory: about 220 KiB, allocated at construction; writing allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +49,12 @@ public:
         if (may_store_) weigh(t);
     }
     // A match of `length` at `distance`, whose bytes are at `bytes`.
-    void push_match(uint32_t length, uint32_t distance, const uint8_t* bytes);
+    void push_match(uint32_t length, uint32_t distance, const uint8_t* bytes) {
+        if (token_count_ == tokens_.size() || (may_store_ && matched_count_ + length > matched_.size())) end_block(false);
+        token t{token_kind::match, uint16_t(length), uint16_t(distance)};
+        tokens_[token_count_++] = t;
+        if (may_store_) keep_match(t, bytes);
+    }
     // The tokens so far as one block, then `count` times the string as one more.
     void write_repeats(const repeated_block& r, uint64_t count, bool final);
     // The tokens so far as the final block.
@@ -57,6 +62,7 @@ public:
 
 private:
     void weigh(token t);
+    void keep_match(token t, const uint8_t* bytes);
     void end_block(bool final);
     void write_coded(const histogram& h, bool final);
     bool coded_is_cheaper(uint64_t coded_bits, uint64_t raw_bytes) const;
