@@ -166,8 +166,9 @@ private:
             if (d > 29) throw invalid("distance symbol " + std::to_string(d));
             uint32_t distance = distance_base[d] + in_.bits(distance_extra[d]);
             if (distance > r_.data.size()) throw invalid("a distance before the first byte");
-            size_t from = r_.data.size() - distance;
-            for (uint32_t i = 0; i < len; ++i) r_.data.push_back(r_.data[from + i]);
+            size_t to = r_.data.size();
+            r_.data.resize(to + len);
+            for (uint8_t *p = r_.data.data() + to, *end = p + len; p < end; ++p) *p = *(p - distance);  // may overlap
             ++r_.tokens.matches[len];
         }
     }
@@ -176,10 +177,14 @@ private:
     result& r_;
 };
 
+// RFC 1950 8.2, the sums reduced every 5,552 bytes, before b can pass 2^32.
 uint32_t adler32(const bytes& data) {
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : data) a = (a + byte) % 65521, b = (b + a) % 65521;
-    return b << 16 | a;
+    uint64_t a = 1, b = 0;
+    for (size_t i = 0; i < data.size(); ++i) {
+        a += data[i], b += a;
+        if (i % 5552 == 5551) a %= 65521, b %= 65521;
+    }
+    return uint32_t(b % 65521) << 16 | uint32_t(a % 65521);
 }
 
 }  // namespace
