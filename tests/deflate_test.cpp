@@ -349,19 +349,26 @@ TEST(filtered_row_encoder, random_sparse_images_inflate) {
     }
 }
 
-// Rows of every size from 1 to 300 bytes that take turns between new and repeated, or come
-// in short runs of either, with random bytes (which only storing keeps small), sparse ink,
-// or bytes that repeat with a period across rows: every stream inflates exactly and stays
-// within the stored bound (checked by expect_round_trip).
+// Rows of every size from 1 to 300 bytes that take turns between new and repeated, come in
+// short runs of either, or are all new, with random bytes (which only storing keeps small),
+// sparse ink, or bytes that repeat with a period across rows: every stream inflates exactly
+// and stays within the stored bound (checked by expect_round_trip).
+enum class row_order { alternating, in_runs, all_new };
+
 TEST(filtered_row_encoder, never_exceeds_the_rows_stored) {
     std::mt19937 rng(61);
+    const char* order_name[] = {"alternating", "in runs", "all new"};
     for (size_t size = 1; size <= 300; ++size) {
         for (const char* content : {"random", "sparse", "periodic"}) {
-            for (bool alternate : {true, false}) {
+            for (row_order order : {row_order::alternating, row_order::in_runs, row_order::all_new}) {
                 rows r{size, {}};
                 uint64_t at = 0;
                 for (int y = 0; y < 60;) {
-                    size_t new_rows = alternate ? 1 : 1 + rng() % 3, repeats = alternate ? 1 : rng() % 4 ? 1 + rng() % 3 : 20;
+                    size_t new_rows = order == row_order::alternating ? 1 : 1 + rng() % 3;
+                    size_t repeats = order == row_order::alternating ? 1
+                                     : order == row_order::all_new   ? 0
+                                     : rng() % 4                     ? 1 + rng() % 3
+                                                                     : 20;
                     for (size_t i = 0; i < new_rows; ++i, ++y) {
                         bytes row = content[0] == 'r' ? random_row(size, rng) : content[0] == 's' ? sparse_row(size, rng, 2, 5) : bytes(size);
                         if (content[0] == 'p') {
@@ -372,7 +379,7 @@ TEST(filtered_row_encoder, never_exceeds_the_rows_stored) {
                     r.add_repeats(repeats);
                     y += int(repeats);
                 }
-                expect_round_trip(r, std::string(content) + (alternate ? " alternating" : " in runs") + ", size " + std::to_string(size));
+                expect_round_trip(r, std::string(content) + ", " + order_name[int(order)] + ", size " + std::to_string(size));
                 if (HasFailure()) return;
             }
         }
