@@ -386,6 +386,23 @@ TEST(filtered_row_encoder, never_exceeds_the_rows_stored) {
     }
 }
 
+// Each block is written the cheapest way: random bytes stored, a few bytes with the fixed
+// codes, sparse ink with codes of its own.
+TEST(filtered_row_encoder, writes_each_block_the_cheapest_way) {
+    std::mt19937 rng(63);
+    rows random{5000, {}}, few{3, {}}, sparse{5000, {}};
+    for (int i = 0; i < 3; ++i) random.add(random_row(5000, rng));
+    few.add({1, 2, 3});
+    for (int i = 0; i < 30; ++i) sparse.add(sparse_row(5000, rng, 3, 12));
+    strict_inflate::counts r = expect_round_trip(random), f = expect_round_trip(few), s = expect_round_trip(sparse);
+    EXPECT_EQ(r.stored_blocks, 1u);
+    EXPECT_EQ(r.fixed_blocks + r.dynamic_blocks, 0u);
+    EXPECT_EQ(f.fixed_blocks, 1u);
+    EXPECT_EQ(f.stored_blocks + f.dynamic_blocks, 0u);
+    EXPECT_EQ(s.dynamic_blocks, 1u);
+    EXPECT_EQ(s.stored_blocks + s.fixed_blocks, 0u);
+}
+
 // Rows of one byte, new and repeated by turns: 200,000 bytes, each switch once a block of
 // its own with its full header.
 TEST(filtered_row_encoder, one_byte_rows_taking_turns_stay_within_the_stored_bound) {

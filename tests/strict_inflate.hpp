@@ -27,8 +27,6 @@ struct counts {
     uint64_t literals = 0;
     std::array<uint64_t, 259> matches{};  // by length, 3 to 258
     uint64_t stored_blocks = 0, fixed_blocks = 0, dynamic_blocks = 0;
-
-    uint64_t blocks() const { return stored_blocks + fixed_blocks + dynamic_blocks; }
 };
 
 struct result {

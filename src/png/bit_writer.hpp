@@ -40,8 +40,6 @@ public:
         used_ = 0;
     }
     bool failed() const { return failed_; }
-    // Bits put so far, modulo 8: where in its byte the next bit goes.
-    int bit_offset() const { return count_ % 8; }
 
 private:
     static constexpr size_t buffer_size = 16384;

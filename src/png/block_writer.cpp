@@ -68,11 +68,12 @@ void block_writer::weigh(token t) {
     may_store_ = savings_ < int64_t(tokens_.size() - token_count_) + coded_overhead;
 }
 
-// Coded blocks are counted in whole bytes, as they may end anywhere in their last byte, and
-// one that cuts a stored chunk short pays for the next chunk's framing.
-bool block_writer::coded_is_cheaper(uint64_t coded_bits, uint64_t raw_bytes) const {
+// Coded blocks are counted in whole bytes, as they may end anywhere in their last byte. One
+// that cuts a stored chunk short pays for the next chunk's framing; a final one with no
+// chunk before it saves a chunk's framing of its own.
+bool block_writer::coded_is_cheaper(uint64_t coded_bits, uint64_t raw_bytes, bool final) const {
     uint64_t coded = (coded_bits + 7) / 8 + (stored_count_ > 0 ? stored_framing : 0);
-    return coded <= raw_bytes;
+    return coded <= raw_bytes + (final && stored_count_ == 0 ? stored_framing : 0);
 }
 
 void block_writer::end_block(bool final) {
@@ -90,7 +91,7 @@ void block_writer::write_coded(const histogram& h, bool final) {
     block_code own = block_code::for_histogram(h);
     dynamic_header header(own);
     uint64_t own_bits = 3 + header.bits() + own.cost(h), fixed_bits = 3 + block_code::fixed().cost(h);
-    if (may_store_ && !coded_is_cheaper(std::min(own_bits, fixed_bits), raw_bytes_)) {
+    if (may_store_ && !coded_is_cheaper(std::min(own_bits, fixed_bits), raw_bytes_, final)) {
         store_tokens();
         if (final) write_stored(true);
         return;
@@ -107,7 +108,7 @@ void block_writer::write_repeats(const repeated_block& r, uint64_t count, bool f
     end_block(false);
     uint64_t own_bits = 3 + r.header_.size() + count * r.unit_bits_.size() + r.code_.litlen_length[end_of_block];
     uint64_t fixed_bits = 3 + count * r.fixed_unit_bits_.size() + block_code::fixed().litlen_length[end_of_block];
-    if (!coded_is_cheaper(std::min(own_bits, fixed_bits), count * r.unit_bytes_)) {
+    if (!coded_is_cheaper(std::min(own_bits, fixed_bits), count * r.unit_bytes_, final)) {
         const uint8_t* no_matches = nullptr;  // the string is literals and zeros
         for (uint64_t i = 0; i < count; ++i) {
             for (token t : r.unit_) store_token(t, no_matches);

@@ -9,7 +9,8 @@
 //   64 KiB ends there.
 // - Stored bytes gather into chunks of up to 65,535 bytes, each one stored block, so that a
 //   run of stored blocks costs 5 bytes per 65,535. A coded block is chosen only where it is
-//   smaller than storing its bytes, and by 5 bytes where it would cut a chunk short.
+//   no larger than its bytes, and smaller by 5 where it would cut a chunk short; the final
+//   block, with no chunk before it, may take the 5 bytes its own chunk would.
 // - So the blocks of N bytes take at most N + 5 * max(1, ceil(N / 65,535)) bytes, counted in
 //   whole bytes from wherever the first of them starts.
 // - Memory: about 220 KiB, allocated at construction; writing allocates nothing.
@@ -65,7 +66,7 @@ private:
     void keep_match(token t, const uint8_t* bytes);
     void end_block(bool final);
     void write_coded(const histogram& h, bool final);
-    bool coded_is_cheaper(uint64_t coded_bits, uint64_t raw_bytes) const;
+    bool coded_is_cheaper(uint64_t coded_bits, uint64_t raw_bytes, bool final) const;
     void store_tokens();
     void store_token(token t, const uint8_t*& matched);
     void store_bytes(const uint8_t* p, uint64_t n);
