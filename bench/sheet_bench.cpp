@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "backends/raster_sheet.hpp"
-#include "png/deflate.hpp"
+#include "png/filtered_row_encoder.hpp"
 #include "png/png_writer.hpp"
 
 namespace {
@@ -113,7 +113,7 @@ timed zlib_deflate(const std::vector<uint8_t>& rows, size_t row_len) {
 
 // The rows into the program's encoder: repeated rows added as such, the others copied into
 // its window (where the program's filter writes them).
-void encode_rows(const captured& c, size_t row_len, png::zlib_encoder& z) {
+void encode_rows(const captured& c, size_t row_len, png::filtered_row_encoder& z) {
     for (size_t y = 0; y < c.repeated.size(); ++y) {
         if (c.repeated[y]) {
             z.add_repeated_row();
@@ -129,7 +129,7 @@ void encode_rows(const captured& c, size_t row_len, png::zlib_encoder& z) {
 timed own_deflate(const captured& c, size_t row_len) {
     counting_sink sink;
     auto t = clock_type::now();
-    png::zlib_encoder z(row_len, sink);
+    png::filtered_row_encoder z(row_len, sink);
     encode_rows(c, row_len, z);
     return {seconds_since(t), sink.size};
 }
@@ -154,7 +154,7 @@ size_t heap_in_use() {
 size_t encoder_memory(const captured& c, size_t row_len) {
     counting_sink sink;
     size_t before = heap_in_use();
-    png::zlib_encoder z(row_len, sink);
+    png::filtered_row_encoder z(row_len, sink);
     encode_rows(c, row_len, z);
     return heap_in_use() - before;
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pdf/pdf_writer.hpp"
-#include "png/deflate.hpp"
+#include "png/filtered_row_encoder.hpp"
 
 namespace pdf {
 
@@ -35,7 +35,7 @@ struct memory_sink final : png::byte_sink {
 // of its rows, which it compresses like any other bytes.
 std::vector<uint8_t> deflated(const std::string& text) {
     memory_sink sink;
-    png::zlib_encoder encoder(text.size(), sink);
+    png::filtered_row_encoder encoder(text.size(), sink);
     std::memcpy(encoder.row_buffer(), text.data(), text.size());
     encoder.add_row();
     encoder.finish();
