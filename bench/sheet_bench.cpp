@@ -25,7 +25,7 @@
 #include "backends/cut_svg.hpp"
 #include "backends/dxf_sheet.hpp"
 #include "backends/raster_sheet.hpp"
-#include "png/deflate.hpp"
+#include "png/filtered_row_encoder.hpp"
 #include "png/png_writer.hpp"
 
 namespace {
@@ -115,7 +115,7 @@ timed zlib_deflate(const std::vector<uint8_t>& rows, size_t row_len) {
 
 // The rows into the program's encoder: repeated rows added as such, the others copied into
 // its window (where the program's filter writes them).
-void encode_rows(const captured& c, size_t row_len, png::zlib_encoder& z) {
+void encode_rows(const captured& c, size_t row_len, png::filtered_row_encoder& z) {
     for (size_t y = 0; y < c.repeated.size(); ++y) {
         if (c.repeated[y]) {
             z.add_repeated_row();
@@ -131,7 +131,7 @@ void encode_rows(const captured& c, size_t row_len, png::zlib_encoder& z) {
 timed own_deflate(const captured& c, size_t row_len) {
     counting_sink sink;
     auto t = clock_type::now();
-    png::zlib_encoder z(row_len, sink);
+    png::filtered_row_encoder z(row_len, sink);
     encode_rows(c, row_len, z);
     return {seconds_since(t), sink.size};
 }
@@ -156,7 +156,7 @@ size_t heap_in_use() {
 size_t encoder_memory(const captured& c, size_t row_len) {
     counting_sink sink;
     size_t before = heap_in_use();
-    png::zlib_encoder z(row_len, sink);
+    png::filtered_row_encoder z(row_len, sink);
     encode_rows(c, row_len, z);
     return heap_in_use() - before;
 }
@@ -238,25 +238,29 @@ double cut_files_seconds(const std::vector<sheet_run>& sheets) {
 }
 
 long peak_rss_kib = 0;
+double last_cpu_seconds = 0;  // user and system time of the last run, steadier than its wall time when the machine is busy
 
 // The real executable, as a user runs it, with these options.
 double run_executable(const char* exe, std::vector<const char*> options = {}) {
-    auto t = clock_type::now();
-    pid_t pid;
     std::vector<char*> argv = {const_cast<char*>(exe)};
     for (const char* o : options) argv.push_back(const_cast<char*>(o));
     argv.push_back(nullptr);
-        if (posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), environ) != 0) {
+    auto t = clock_type::now();
+    pid_t pid;
+    if (posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), environ) != 0) {
         std::fprintf(stderr, "sheet-bench: cannot run %s\n", exe);
         std::exit(1);
     }
     int status = 0;
     // Sampled while it runs: the child's own accounting would count this process's memory,
     // shared with it until it execs.
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    rusage usage{};
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
         peak_rss_kib = std::max(peak_rss_kib, peak_kib(pid));
         usleep(2000);
     }
+    last_cpu_seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "sheet-bench: %s failed\n", exe);
         std::exit(1);
@@ -332,30 +336,36 @@ int main(int argc, char** argv) {
     print_spread("the same without the copying / F", uncopied_over_f);
     std::printf("encoder memory while encoding a sheet: %.1f KiB\n", encoder_memory(rows[0], row_len) / 1024.0);
     if (argc < 2) return 0;
-    std::vector<double> zlib_alone, whole, ratio, with_pdf, with_cut, cut_files;
+    std::vector<double> zlib_alone, whole, ratio, with_image_pdf, with_print_outputs, print_outputs_cpu, with_cut, cut_cpu,
+        cut_files;
     for (int i = 0; i < runs; ++i) {
         double fs = 0;
         for (const auto& r : rows) fs += zlib_deflate(r.rows, row_len).seconds;
         zlib_alone.push_back(fs);
         whole.push_back(run_executable(argv[1]));
+        const double plain_cpu = last_cpu_seconds;
         ratio.push_back(whole.back() / fs);
-        with_pdf.push_back(run_executable(argv[1], {"--pdf", "bench-sheets.pdf"}) / whole.back());
+        with_image_pdf.push_back(run_executable(argv[1], {"--image-pdf", "bench-images.pdf"}) / whole.back());
+        with_print_outputs.push_back(
+            run_executable(argv[1], {"--pdf", "bench-sheets.pdf", "--paper", "letter", "--svg"}) / whole.back());
+        print_outputs_cpu.push_back(last_cpu_seconds / plain_cpu);
         with_cut.push_back(run_executable(argv[1], {"--cut"}) / whole.back());
+        cut_cpu.push_back(last_cpu_seconds / plain_cpu);
         cut_files.push_back(cut_files_seconds(sheets) / whole.back());
     }
+    unlink("bench-images.pdf");
     unlink("bench-sheets.pdf");
     for (int layer = 0; layer < 5; ++layer) {
-        for (const char* extension : {"cut.svg", "dxf"}) {
-            char name[32];
-            std::snprintf(name, sizeof name, "out-%04d.%s", layer, extension);
-            unlink(name);
-        }
+        for (const char* extension : {".svg", ".cut.svg", ".dxf"}) unlink(("out-000" + std::to_string(layer) + extension).c_str());
     }
     std::printf("F (zlib level 6 alone, 5 sheets): median %.3f s over %d runs\n", median(zlib_alone), runs);
     std::printf("whole run: median %.3f s\n", median(whole));
     print_spread("whole run / F", ratio);
-    print_spread("whole run with --pdf / without", with_pdf);
+    print_spread("whole run with --image-pdf / without", with_image_pdf);
+    print_spread("whole run with --pdf --paper letter --svg / without", with_print_outputs);
+    print_spread("the same in CPU time", print_outputs_cpu);
     print_spread("whole run with --cut / without", with_cut);
+    print_spread("the same in CPU time", cut_cpu);
     print_spread("the cut files' documents, built in this process / whole run", cut_files);
     std::printf("peak resident memory of the run: %.1f MiB (a whole page raster would be %.1f MiB)\n",
                 peak_rss_kib / 1024.0, 224532000 / 1048576.0);

@@ -1,7 +1,11 @@
-// Feeds rows made from arbitrary bytes to the zlib stream encoder and inflates the result
-// with zlib: any difference from the rows, or a stream zlib rejects, is a crash.
+// Feeds rows made from arbitrary bytes to the filtered-row encoder and reads the result
+// back with zlib and with the tests' strict reader: any difference from the rows, a stream
+// either rejects, or one larger than the rows stored, is a crash. With a failing sink, the
+// encoder must stop at the failure and report it from then on.
 //
-// The input: two bytes of row length (1 to 65,536), then rows, each led by one byte:
+// The input: three bytes of row length (1 to 262,144; the top six bits unused), one byte of
+// sink (0: takes everything; n: fails once n KiB are written), then rows, each led by one
+// byte:
 //   0x00-0x3f  that many plus one repeated rows;
 //   0x40-0x7f  a copy of the real row 1 to 8 back, then edited;
 //   0x80-0xff  a row of zeros, then edited.
@@ -10,12 +14,14 @@
 // bytes, so that zero runs of every length around the scan's threshold come easily.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <vector>
 
-#include "png/deflate.hpp"
+#include "png/filtered_row_encoder.hpp"
+#include "strict_inflate.hpp"
 
 namespace {
 
@@ -26,7 +32,11 @@ constexpr size_t max_stream = size_t(1) << 20;
 
 struct vector_sink final : png::byte_sink {
     bytes data;
+    size_t fail_after = SIZE_MAX;
+    bool failed = false;
     bool write(const uint8_t* p, size_t n) override {
+        if (failed) std::abort();  // nothing is offered after a refusal
+        if (data.size() + n > fail_after) return !(failed = true);
         data.insert(data.end(), p, p + n);
         return true;
     }
@@ -69,21 +79,27 @@ bytes inflated(const bytes& stream, size_t expected_size) {
     return out;
 }
 
+// Every call once the sink has failed reports the failure.
+void check(bool ok, const vector_sink& sink) {
+    if (ok == sink.failed) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2) return 0;
-    input in(data + 2, size - 2);
-    size_t row_size = 1 + (size_t(data[0]) | size_t(data[1]) << 8);
+    if (size < 4) return 0;
+    input in(data + 4, size - 4);
+    size_t row_size = 1 + (size_t(data[0]) | size_t(data[1]) << 8 | size_t(data[2] & 3) << 16);
     vector_sink sink;
-    png::zlib_encoder z(row_size, sink);
+    if (data[3] != 0) sink.fail_after = size_t(data[3]) * 1024;
+    png::filtered_row_encoder z(row_size, sink);
     bytes expected;
     std::deque<bytes> recent;
     while (!in.empty() && expected.size() + row_size <= max_stream) {
         uint8_t op = in.next();
         if (op < 0x40) {
             for (int n = 0; n <= op && expected.size() + row_size <= max_stream; ++n) {
-                z.add_repeated_row();
+                check(z.add_repeated_row(), sink);
                 expected.push_back(2);
                 expected.insert(expected.end(), row_size - 1, 0);
             }
@@ -93,13 +109,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (op < 0x80 && !recent.empty()) row = recent[std::min<size_t>(op & 7, recent.size() - 1)];
         edit(row, in);
         std::copy(row.begin(), row.end(), z.row_buffer());
-        z.add_row();
+        check(z.add_row(), sink);
         expected.insert(expected.end(), row.begin(), row.end());
         recent.push_front(std::move(row));
         if (recent.size() > 8) recent.pop_back();
     }
-    z.finish();
+    check(z.finish(), sink);
+    if (sink.failed) return 0;
+    size_t n = expected.size(), bound = n + 5 * std::max<size_t>(1, (n + 65534) / 65535) + 6;
+    if (sink.data.size() > bound) std::abort();
     if (sink.data.size() < 6 || sink.data[0] != 0x78 || sink.data[1] != 0x9c) std::abort();
     if (inflated(sink.data, expected.size()) != expected) std::abort();
+    strict_inflate::result strict = strict_inflate::inflate(sink.data);
+    if (!strict.error.empty() || strict.data != expected) std::abort();
     return 0;
 }

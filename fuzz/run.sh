@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and fuzzes for SECONDS in all (default 60): half of it
-# the label font path (from a seed corpus of real and damaged fonts), half the zlib stream
-# encoder. Exits non-zero on any crash, leak or sanitizer report.
+# the label font path (from a seed corpus of real and damaged fonts), half the compressor of
+# filtered PNG rows. Exits non-zero on any crash, leak or sanitizer report.
 #   fuzz/run.sh [SECONDS]
 set -euo pipefail
 seconds=${1:-60}

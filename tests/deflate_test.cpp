@@ -1,5 +1,6 @@
-// The zlib stream encoder and its Huffman codes, checked against zlib's inflate: every
-// stream must inflate to exactly the rows given, with a correct Adler-32.
+// The filtered-row encoder, its blocks and its Huffman codes, checked against two readers,
+// zlib's inflate and the strict one: every stream must inflate to exactly the rows given,
+// with a correct Adler-32, and be no larger than the rows stored.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -11,9 +12,12 @@
 #include <set>
 #include <vector>
 
-#include "png/deflate.hpp"
-#include "png_check.hpp"
+#include "png/bit_writer.hpp"
+#include "png/block_code.hpp"
+#include "png/filtered_row_encoder.hpp"
 #include "png/huffman.hpp"
+#include "png_check.hpp"
+#include "strict_inflate.hpp"
 
 namespace {
 
@@ -54,7 +58,7 @@ struct rows {
 };
 
 bytes encode(const rows& in, memory_sink& sink) {
-    png::zlib_encoder z(in.size, sink);
+    png::filtered_row_encoder z(in.size, sink);
     for (const bytes& r : in.list) {
         if (r.empty()) {
             EXPECT_TRUE(z.add_repeated_row());
@@ -72,31 +76,45 @@ bytes encode(const rows& in) {
     return encode(in, sink);
 }
 
-// zlib's reading of a whole stream: its bytes, or a message when it is not one valid
-// zlib stream ending exactly at its last byte.
+// Both readings of a whole stream, zlib's and the strict one's: its bytes, or a message
+// when either finds it is not one valid zlib stream ending exactly at its last byte; and
+// the strict reader's counts of its tokens.
 struct inflated {
     bytes data;
     std::string error;
+    strict_inflate::counts tokens;
 };
 
 inflated inflate_stream(const bytes& stream) {
     inflated out;
     out.data = png_check::inflate(stream, out.error);
+    strict_inflate::result strict = strict_inflate::inflate(stream);
+    out.tokens = strict.tokens;
+    if (out.error.empty() && !strict.error.empty()) out.error = "strict reader: " + strict.error;
+    if (out.error.empty() && strict.data != out.data) out.error = "the strict reader's bytes differ from zlib's";
     return out;
 }
 
-void expect_round_trip(const rows& in, const std::string& what = "") {
+// Stored blocks of 65,535 bytes, the zlib header and the Adler-32.
+uint64_t stored_bound(uint64_t n) { return n + 5 * std::max<uint64_t>(1, (n + 65534) / 65535) + 6; }
+
+// The stream for `in`, checked; its strict reading's token counts, to look at further.
+strict_inflate::counts expect_round_trip(const rows& in, const std::string& what = "") {
     bytes stream = encode(in);
-    ASSERT_GE(stream.size(), 6u) << what;
+    EXPECT_GE(stream.size(), 6u) << what;
+    if (stream.size() < 6) return {};
     EXPECT_EQ(stream[0], 0x78) << what;
     EXPECT_EQ(stream[1], 0x9c) << what;
     inflated back = inflate_stream(stream);
-    ASSERT_EQ(back.error, "") << what;
+    EXPECT_EQ(back.error, "") << what;
     bytes want = in.expected();
-    ASSERT_EQ(back.data.size(), want.size()) << what;
+    EXPECT_LE(stream.size(), stored_bound(want.size())) << what;
+    EXPECT_EQ(back.data.size(), want.size()) << what;
+    if (back.data.size() != want.size()) return back.tokens;
     auto diff = std::mismatch(want.begin(), want.end(), back.data.begin());
-    ASSERT_TRUE(diff.first == want.end()) << what << ": first wrong byte at " << (diff.first - want.begin()) << " (row "
+    EXPECT_TRUE(diff.first == want.end()) << what << ": first wrong byte at " << (diff.first - want.begin()) << " (row "
                                           << (diff.first - want.begin()) / long(in.size) << ")";
+    return back.tokens;
 }
 
 // A row of zeros but for ink: `windows` stretches of `width` bytes drawn from a few values,
@@ -211,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Zero runs from 28 to 36 bytes, around the length from which the scan takes them, at every
 // alignment and reaching the row's end, within the row and against the repeated rows.
-TEST(zlib_encoder, zero_runs_around_the_scan_threshold_inflate) {
+TEST(filtered_row_encoder, zero_runs_around_the_scan_threshold_inflate) {
     for (size_t run = 28; run <= 36; ++run) {
         for (size_t from = 1; from <= 70; from += 3) {
             rows r{777, {}};
@@ -238,21 +256,22 @@ size_t size_with_copy_at(size_t distance, bool same) {
     return encode(r).size();
 }
 
-TEST(zlib_encoder, matches_reach_exactly_32_KiB_back) {
+TEST(filtered_row_encoder, matches_reach_exactly_32_KiB_back) {
     EXPECT_LT(size_with_copy_at(32768, true) + 150, size_with_copy_at(32768, false));
     EXPECT_GT(size_with_copy_at(32769, true) + 10, size_with_copy_at(32769, false));
 }
 
 // Two random rows taking turns, 1.5 MB in all: every row after the first two is a copy from
 // two rows back, and must stay one however often the window has slid since.
-TEST(zlib_encoder, copies_stay_matches_as_the_window_slides) {
+TEST(filtered_row_encoder, copies_stay_matches_as_the_window_slides) {
     std::mt19937 rng(22);
     rows r{5000, {}};
     bytes a = random_row(5000, rng), b = random_row(5000, rng);
     for (int i = 0; i < 300; ++i) r.add(i % 2 ? b : a);
-    expect_round_trip(r);
-    // The two rows as literals, then some 20 matches a row.
+    strict_inflate::counts tokens = expect_round_trip(r);
+    // The two rows as literals, then some 20 matches a row: at least 19 of the longest, 258.
     EXPECT_LT(encode(r).size(), 2 * 5000 * 101 / 100 + 300 * 20 * 4);
+    EXPECT_GE(tokens.matches[258], 298u * (5000 / 258));
 }
 
 // The bits of the final block end at every offset within its last byte, as zlib reports
@@ -277,7 +296,7 @@ int final_bit_offset(const bytes& stream) {
     return (8 - unused) % 8;
 }
 
-TEST(zlib_encoder, streams_end_at_every_bit_offset) {
+TEST(filtered_row_encoder, streams_end_at_every_bit_offset) {
     std::mt19937 rng(31);
     std::set<int> offsets;
     for (size_t size = 1; size <= 64; ++size) {
@@ -292,7 +311,7 @@ TEST(zlib_encoder, streams_end_at_every_bit_offset) {
 
 // Random sheets in small: sparse ink in random windows, random filter bytes, rows copied
 // from a few rows back, zero rows, and repeated rows in runs of random lengths.
-TEST(zlib_encoder, random_sparse_images_inflate) {
+TEST(filtered_row_encoder, random_sparse_images_inflate) {
     std::mt19937 rng(41);
     const int cases = 3000;
     for (int c = 0; c < cases; ++c) {
@@ -326,18 +345,84 @@ TEST(zlib_encoder, random_sparse_images_inflate) {
             ++y;
         }
         expect_round_trip(r, "case " + std::to_string(c));
-        if (HasFatalFailure()) return;
+        if (HasFailure()) return;
     }
+}
+
+// Rows of every size from 1 to 300 bytes that take turns between new and repeated, come in
+// short runs of either, or are all new, with random bytes (which only storing keeps small),
+// sparse ink, or bytes that repeat with a period across rows: every stream inflates exactly
+// and stays within the stored bound (checked by expect_round_trip).
+enum class row_order { alternating, in_runs, all_new };
+
+TEST(filtered_row_encoder, never_exceeds_the_rows_stored) {
+    std::mt19937 rng(61);
+    const char* order_name[] = {"alternating", "in runs", "all new"};
+    for (size_t size = 1; size <= 300; ++size) {
+        for (const char* content : {"random", "sparse", "periodic"}) {
+            for (row_order order : {row_order::alternating, row_order::in_runs, row_order::all_new}) {
+                rows r{size, {}};
+                uint64_t at = 0;
+                for (int y = 0; y < 60;) {
+                    size_t new_rows = order == row_order::alternating ? 1 : 1 + rng() % 3;
+                    size_t repeats = order == row_order::alternating ? 1
+                                     : order == row_order::all_new   ? 0
+                                     : rng() % 4                     ? 1 + rng() % 3
+                                                                     : 20;
+                    for (size_t i = 0; i < new_rows; ++i, ++y) {
+                        bytes row = content[0] == 'r' ? random_row(size, rng) : content[0] == 's' ? sparse_row(size, rng, 2, 5) : bytes(size);
+                        if (content[0] == 'p') {
+                            for (auto& b : row) b = uint8_t("stencil"[at++ % 7]);
+                        }
+                        r.add(row);
+                    }
+                    r.add_repeats(repeats);
+                    y += int(repeats);
+                }
+                expect_round_trip(r, std::string(content) + ", " + order_name[int(order)] + ", size " + std::to_string(size));
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+// Each block is written the cheapest way: random bytes stored, a few bytes with the fixed
+// codes, sparse ink with codes of its own.
+TEST(filtered_row_encoder, writes_each_block_the_cheapest_way) {
+    std::mt19937 rng(63);
+    rows random{5000, {}}, few{3, {}}, sparse{5000, {}};
+    for (int i = 0; i < 3; ++i) random.add(random_row(5000, rng));
+    few.add({1, 2, 3});
+    for (int i = 0; i < 30; ++i) sparse.add(sparse_row(5000, rng, 3, 12));
+    strict_inflate::counts r = expect_round_trip(random), f = expect_round_trip(few), s = expect_round_trip(sparse);
+    EXPECT_EQ(r.stored_blocks, 1u);
+    EXPECT_EQ(r.fixed_blocks + r.dynamic_blocks, 0u);
+    EXPECT_EQ(f.fixed_blocks, 1u);
+    EXPECT_EQ(f.stored_blocks + f.dynamic_blocks, 0u);
+    EXPECT_EQ(s.dynamic_blocks, 1u);
+    EXPECT_EQ(s.stored_blocks + s.fixed_blocks, 0u);
+}
+
+// Rows of one byte, new and repeated by turns: 200,000 bytes, each switch once a block of
+// its own with its full header.
+TEST(filtered_row_encoder, one_byte_rows_taking_turns_stay_within_the_stored_bound) {
+    std::mt19937 rng(62);
+    rows r{1, {}};
+    for (int i = 0; i < 100000; ++i) {
+        r.add({uint8_t(rng())});
+        r.add_repeats(1);
+    }
+    expect_round_trip(r);
 }
 
 // A sink that refuses bytes ends the encoding: every later call reports it and nothing more
 // is offered to the sink.
-TEST(zlib_encoder, stops_writing_once_the_sink_fails) {
+TEST(filtered_row_encoder, stops_writing_once_the_sink_fails) {
     std::mt19937 rng(51);
     for (size_t fail_after : {0, 1, 5000, 20000}) {
         memory_sink sink;
         sink.fail_after = fail_after;
-        png::zlib_encoder z(5000, sink);
+        png::filtered_row_encoder z(5000, sink);
         bool ok = true;
         for (int i = 0; i < 20; ++i) {
             bytes row = random_row(5000, rng);
@@ -352,9 +437,18 @@ TEST(zlib_encoder, stops_writing_once_the_sink_fails) {
     }
 }
 
-TEST(zlib_encoder, refuses_rows_without_a_filter_type_byte) {
+TEST(filtered_row_encoder, refuses_rows_without_a_filter_type_byte) {
     memory_sink sink;
-    EXPECT_THROW(png::zlib_encoder(0, sink), std::invalid_argument);
+    EXPECT_THROW(png::filtered_row_encoder(0, sink), std::invalid_argument);
+}
+
+// The window is the row size and 32 KiB more: sizes where that sum would wrap are refused
+// before anything is allocated.
+TEST(filtered_row_encoder, refuses_rows_whose_window_cannot_be_sized) {
+    memory_sink sink;
+    for (size_t size : {SIZE_MAX, SIZE_MAX - 32768, SIZE_MAX - 32768 - 64}) {
+        EXPECT_THROW(png::filtered_row_encoder(size, sink), std::length_error) << size;
+    }
 }
 
 #if defined(__has_feature)
@@ -369,9 +463,9 @@ TEST(zlib_encoder, refuses_rows_without_a_filter_type_byte) {
 #if !UNDER_ASAN
 // A window larger than the address space: the encoder reports it as out of memory, as the
 // program expects (AddressSanitizer reports such a request itself).
-TEST(zlib_encoder, memory_that_cannot_be_had_throws_bad_alloc) {
+TEST(filtered_row_encoder, memory_that_cannot_be_had_throws_bad_alloc) {
     memory_sink sink;
-    EXPECT_THROW(png::zlib_encoder(size_t(1) << 48, sink), std::bad_alloc);
+    EXPECT_THROW(png::filtered_row_encoder(size_t(1) << 48, sink), std::bad_alloc);
 }
 #endif
 
@@ -382,6 +476,7 @@ struct histogram_case {
     std::vector<uint32_t> freq;
     int max_length;
     bool limit_binds = false;  // an optimal code would need longer codes
+    std::vector<uint8_t> lengths = {};  // where only one optimal code is the shallowest
 };
 
 void PrintTo(const histogram_case& c, std::ostream* os) { *os << c.name; }
@@ -442,6 +537,7 @@ TEST_P(code_lengths, make_a_complete_code_within_the_limit) {
         }
     }
     EXPECT_EQ(kraft, uint64_t(1) << c.max_length) << "the code is not complete";
+    if (!c.lengths.empty()) EXPECT_EQ(len, c.lengths);
     EXPECT_GE(coded, 2);
     optimum best = unlimited(c.freq);
     EXPECT_EQ(best.depth > c.max_length, c.limit_binds) << "the case does not test what it says";
@@ -467,6 +563,9 @@ INSTANTIATE_TEST_SUITE_P(
                     histogram_case{"only_the_end_of_block", with(286, {{256, 1}}), 15},
                     histogram_case{"only_the_last_distance", with(30, {{29, 1000}}), 15},
                     histogram_case{"two_symbols", with(286, {{3, 1}, {200, 100000}}), 15},
+                    // Merging 1 + 1 gives a node of 2 that ties with the two leaves of 2:
+                    // taking the leaves first keeps every code at 2 bits, not 1 to 3.
+                    histogram_case{"a_leaf_goes_before_a_node_of_the_same_weight", {1, 1, 2, 2}, 15, false, {2, 2, 2, 2}},
                     histogram_case{"all_equal", std::vector<uint32_t>(286, 5), 15},
                     histogram_case{"all_equal_code_length_alphabet", std::vector<uint32_t>(19, 1), 7},
                     histogram_case{"fibonacci_over_the_limit", fibonacci(40), 15, true},
@@ -491,6 +590,77 @@ TEST(canonical_codes, follow_the_rfc_example) {
     std::vector<uint16_t> want = {0b010, 0b110, 0b001, 0b101, 0b011, 0b00, 0b0111, 0b1111};
     for (size_t s = 0; s < want.size(); ++s) EXPECT_EQ(code[s], want[s]) << "symbol " << s;
     EXPECT_EQ(code[8], 0xffff) << "a symbol without length gets no code";
+}
+
+// RFC 1951 3.2.5 as it prints the tables: each symbol, its extra bits and the lengths or
+// distances it stands for.
+struct symbol_range {
+    int symbol, extra_bits;
+    uint32_t first, last;
+};
+
+const symbol_range length_table[] = {
+    {257, 0, 3, 3},     {258, 0, 4, 4},     {259, 0, 5, 5},     {260, 0, 6, 6},     {261, 0, 7, 7},     {262, 0, 8, 8},
+    {263, 0, 9, 9},     {264, 0, 10, 10},   {265, 1, 11, 12},   {266, 1, 13, 14},   {267, 1, 15, 16},   {268, 1, 17, 18},
+    {269, 2, 19, 22},   {270, 2, 23, 26},   {271, 2, 27, 30},   {272, 2, 31, 34},   {273, 3, 35, 42},   {274, 3, 43, 50},
+    {275, 3, 51, 58},   {276, 3, 59, 66},   {277, 4, 67, 82},   {278, 4, 83, 98},   {279, 4, 99, 114},  {280, 4, 115, 130},
+    {281, 5, 131, 162}, {282, 5, 163, 194}, {283, 5, 195, 226}, {284, 5, 227, 257}, {285, 0, 258, 258},
+};
+
+const symbol_range distance_table[] = {
+    {0, 0, 1, 1},           {1, 0, 2, 2},           {2, 0, 3, 3},           {3, 0, 4, 4},           {4, 1, 5, 6},
+    {5, 1, 7, 8},           {6, 2, 9, 12},          {7, 2, 13, 16},         {8, 3, 17, 24},         {9, 3, 25, 32},
+    {10, 4, 33, 48},        {11, 4, 49, 64},        {12, 5, 65, 96},        {13, 5, 97, 128},       {14, 6, 129, 192},
+    {15, 6, 193, 256},      {16, 7, 257, 384},      {17, 7, 385, 512},      {18, 8, 513, 768},      {19, 8, 769, 1024},
+    {20, 9, 1025, 1536},    {21, 9, 1537, 2048},    {22, 10, 2049, 3072},   {23, 10, 3073, 4096},   {24, 11, 4097, 6144},
+    {25, 11, 6145, 8192},   {26, 12, 8193, 12288},  {27, 12, 12289, 16384}, {28, 13, 16385, 24576}, {29, 13, 24577, 32768},
+};
+
+template <class Symbol_of, size_t N>
+void expect_symbols(const symbol_range (&table)[N], Symbol_of symbol_of) {
+    for (const symbol_range& r : table) {
+        for (uint32_t v = r.first; v <= r.last; ++v) {
+            png::deflate::symbol s = symbol_of(v);
+            ASSERT_EQ(s.index, r.symbol) << v;
+            ASSERT_EQ(s.extra_bits, r.extra_bits) << v;
+            ASSERT_EQ(s.extra, v - r.first) << v;
+        }
+    }
+}
+
+TEST(deflate_symbols, code_every_length_and_distance_as_the_rfc_tables_do) {
+    expect_symbols(length_table, png::deflate::length_symbol);
+    expect_symbols(distance_table, png::deflate::distance_symbol);
+}
+
+// Block code for skewed counts, whose optimal code is far deeper than 15 bits: lengths of
+// at most 15, and a header and codes that the strict reader decodes back to the literals.
+TEST(block_code, fibonacci_counts_get_codes_a_reader_takes) {
+    namespace d = png::deflate;
+    d::histogram h;
+    std::vector<uint32_t> fib = fibonacci(40);
+    std::copy(fib.begin(), fib.end(), h.litlen.begin() + 100);
+    std::copy(fib.begin(), fib.begin() + 30, h.dist.begin());
+    h.litlen[d::end_of_block] = 1;
+    d::block_code c = d::block_code::for_histogram(h);
+    EXPECT_EQ(*std::max_element(c.litlen_length.begin(), c.litlen_length.end()), d::max_code_bits);
+    EXPECT_EQ(*std::max_element(c.dist_length.begin(), c.dist_length.end()), d::max_code_bits);
+    memory_sink sink;
+    {
+        d::bit_writer out(sink);
+        out.put(1 | 2 << 1, 3);  // final, dynamic
+        d::dynamic_header(c).write(out);
+        for (int s = 100; s < 140; ++s) c.write(out, d::literal(uint8_t(s)));
+        c.write_end(out);
+        out.align();
+        out.flush();
+    }
+    strict_inflate::result back = strict_inflate::inflate_raw(sink.data);
+    ASSERT_EQ(back.error, "");
+    bytes want(40);
+    std::iota(want.begin(), want.end(), uint8_t(100));
+    EXPECT_EQ(back.data, want);
+    EXPECT_EQ(back.tokens.dynamic_blocks, 1u);
 }
 
 }  // namespace

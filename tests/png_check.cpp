@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "strict_inflate.hpp"
+
 namespace png_check {
 
 namespace {
@@ -73,7 +75,8 @@ bytes inflated_image_data(const std::vector<chunk>& chunks) {
     }
     std::string error;
     bytes out = inflate(stream, error);
-    return error.empty() ? out : bytes{};
+    strict_inflate::result strict = strict_inflate::inflate(stream);
+    return error.empty() && strict.error.empty() && strict.data == out ? out : bytes{};
 }
 
 image decode(const bytes& file) {

@@ -22,7 +22,8 @@ std::vector<chunk> chunks_of(const bytes& file, std::string& error);
 // stream ending exactly at its last byte.
 bytes inflate(const bytes& stream, std::string& error);
 
-// The concatenated IDAT data inflated; empty when it is not a whole zlib stream.
+// The concatenated IDAT data inflated, by zlib and by the strict reader (strict_inflate.hpp);
+// empty when it is not a whole zlib stream to either, or they read it differently.
 bytes inflated_image_data(const std::vector<chunk>& chunks);
 
 struct image {

@@ -17,8 +17,9 @@ struct options {
     std::optional<std::string> output_dir;  // none: the working directory
     bool svg = false;                       // also the vector cut files
     bool cut = false;                       // also the laser and plotter cut files
-    std::optional<std::string> pdf;         // also this print-ready PDF
-    design::parameters design;              // the tools and leather the sheets fit
+    std::optional<std::string> pdf;         // also this print-ready vector PDF
+    std::optional<std::string> image_pdf;   // also this PDF of the sheets' own images
+    design::parameters design;              // the tools, leather and paper the sheets fit
 };
 
 // dimensions: print the layers' dimensions for the options, and write nothing.

@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "png/deflate.hpp"
+#include "png/filtered_row_encoder.hpp"
 #include "png/row_filter.hpp"
 #include "png/write_status.hpp"
 
@@ -148,7 +148,7 @@ public:
           prior_{std::vector<uint8_t>(width_ * 3, 0), {{0, width_ * 3}}},  // the zero row above the image
           current_{std::vector<uint8_t>(width_ * 3, 255), {}} {}
 
-    bool add(const uint8_t* rgba, zlib_encoder& z) {
+    bool add(const uint8_t* rgba, filtered_row_encoder& z) {
         if (rgba == prior_rgba_) return z.add_repeated_row();
         find_ink(rgba, width_, found_);
         bool repeats = prior_rgba_ && same_ink(rgba);
@@ -219,7 +219,7 @@ write_status write_image(const rgba_image& image, byte_sink& out, byte_sink* ima
     if (!file.open() && !copy.open()) return file.status();
     idat_chunks idat(file);
     tee stream(idat, file, copy);
-    zlib_encoder z(size_t(image.width) * 3 + 1, stream);
+    filtered_row_encoder z(size_t(image.width) * 3 + 1, stream);
     row_stage rows(image.width);
     for (int y = 0; y < image.height; ++y) {
         if (!rows.add(image.row(y), z)) return file.status();

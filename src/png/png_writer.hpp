@@ -2,9 +2,9 @@
 //
 // The file holds the signature, IHDR, IDAT chunks of exactly 32,768 data bytes but the last
 // (1 to 32,768 bytes), and IEND: no other chunk. The image data is one zlib stream with a
-// 32 KiB window over the filtered rows (see row_filter.hpp and deflate.hpp). Rows are read
-// straight from the raster; a row equal to the one above is neither converted nor
-// filtered. Besides the encoder, the writer keeps two RGB scanlines and one chunk.
+// 32 KiB window over the filtered rows (see row_filter.hpp and filtered_row_encoder.hpp).
+// Rows are read straight from the raster; a row equal to the one above is neither converted
+// nor filtered. Besides the encoder, the writer keeps two RGB scanlines and one chunk.
 #pragma once
 
 #include <cstdint>

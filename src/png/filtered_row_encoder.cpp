@@ -1,0 +1,231 @@
+#include "png/filtered_row_encoder.hpp"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+#include <vector>
+
+#include "png/bit_writer.hpp"
+#include "png/block_writer.hpp"
+#include "png/match_finder.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace png {
+
+using namespace deflate;
+
+namespace {
+
+// Shorter zero runs are left to the matcher, which codes them about as well.
+constexpr size_t zero_run_min = 32;
+// A shorter run of repeated rows is cheaper as tokens than as a block with its own header.
+constexpr uint64_t repeat_block_min = 4096;
+constexpr uint32_t adler_base = 65521;
+
+// n zero bytes as tokens: a literal unless the byte before is zero too, then matches at
+// distance 1, none shorter than 3.
+template <class Emit>
+void zero_tokens(uint64_t n, bool after_zero, Emit&& emit) {
+    if (n > 0 && !after_zero) emit(literal(0)), --n;
+    // Matches of 258 while at least 3 bytes would be left, as zero series.
+    for (uint64_t series = n >= max_match + min_match ? (n - min_match) / max_match : 0; series > 0;) {
+        uint16_t count = uint16_t(std::min<uint64_t>(series, 0xffff));
+        emit(token{token_kind::zero_series, count, 1});
+        series -= count, n -= uint64_t(count) * max_match;
+    }
+    while (n >= min_match) {
+        uint64_t len = n <= max_match ? n : n - max_match >= min_match ? max_match : n - min_match;
+        emit(token{token_kind::zero_match, uint16_t(len), 1});
+        n -= len;
+    }
+    for (; n > 0; --n) emit(literal(0));
+}
+
+uint32_t adler_of_zeros(uint32_t adler, uint64_t n) {
+    uint64_t a = adler & 0xffff, b = adler >> 16;
+    return uint32_t((b + n % adler_base * a) % adler_base) << 16 | uint32_t(a);
+}
+
+#if defined(__SSE2__)
+// Bit i set where p[i] is zero.
+inline uint64_t zero_mask(const uint8_t* p) {
+    __m128i zero = _mm_setzero_si128();
+    uint64_t m = 0;
+    for (int k = 0; k < 4; ++k) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        m |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << (16 * k);
+    }
+    return m;
+}
+
+// Whether the 64 bytes at p are all zero, with fewer instructions than zero_mask.
+inline bool all_zero(const uint8_t* p) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    for (int k = 1; k < 4; ++k) v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xffff;
+}
+#else
+inline uint64_t zero_mask(const uint8_t* p) {
+    uint64_t m = 0;
+    for (int k = 0; k < 64; ++k) m |= uint64_t(p[k] == 0) << k;
+    return m;
+}
+
+inline bool all_zero(const uint8_t* p) { return zero_mask(p) == ~uint64_t(0); }
+#endif
+
+// The first i in [from, n) where row[i] is zero (or, with zero false, is not), else n.
+// Reads up to 63 bytes past row[n - 1].
+size_t next(const uint8_t* row, size_t from, size_t n, bool zero) {
+    for (size_t i = from; i < n; i += 64) {
+        if (!zero && n - i >= 64 && all_zero(row + i)) continue;  // most of a sheet's rows
+        uint64_t m = zero ? zero_mask(row + i) : ~zero_mask(row + i);
+        if (n - i < 64) m &= (uint64_t(1) << (n - i)) - 1;
+        if (m != 0) return i + size_t(std::countr_zero(m));
+    }
+    return n;
+}
+
+struct span {
+    size_t begin, end;
+};
+
+// The first run of zero_run_min or more zeros from `from` on; {n, n} when there is none.
+span next_zero_run(const uint8_t* row, size_t from, size_t n) {
+    for (size_t i = from; i < n;) {
+        size_t z = next(row, i, n, true);
+        if (z == n) break;
+        i = next(row, z, n, false);
+        if (i - z >= zero_run_min) return {z, i};
+    }
+    return {n, n};
+}
+
+// A repeated row's tokens.
+std::vector<token> repeated_row_tokens(size_t row_size) {
+    std::vector<token> row{literal(2)};
+    zero_tokens(row_size - 1, false, [&](token t) { row.push_back(t); });
+    return row;
+}
+
+}  // namespace
+
+class filtered_row_encoder::impl {
+public:
+    impl(size_t row_size, byte_sink& out);
+    uint8_t* row_buffer();
+    bool add_row();
+    bool add_repeated_row();
+    bool finish();
+
+private:
+    void encode_row();
+    void end_repeats(bool final);
+
+    size_t row_size_;
+    match_finder matcher_;
+    uint64_t pos_ = 0;         // where the next row starts
+    uint64_t repeats_ = 0;     // repeated rows added but not yet encoded, ending at pos_
+    uint64_t stale_from_ = 0;  // the window lacks the bytes of repeated rows from here to pos_
+    std::vector<token> repeated_row_;
+    repeated_block repeat_block_;
+    uint32_t adler_ = 1;
+    bit_writer out_;
+    block_writer blocks_;
+};
+
+filtered_row_encoder::impl::impl(size_t row_size, byte_sink& out)
+    : row_size_(row_size > 0 ? row_size : throw std::invalid_argument("filtered_row_encoder: rows need at least their filter type byte")),
+      matcher_(row_size),
+      repeated_row_(repeated_row_tokens(row_size)),
+      repeat_block_(repeated_row_),
+      out_(out),
+      blocks_(out_) {
+    out_.put(0x78, 8);  // deflate with a 32 KiB window
+    out_.put(0x9c, 8);  // the default level; the check bits make 0x789c a multiple of 31
+}
+
+uint8_t* filtered_row_encoder::impl::row_buffer() {
+    uint8_t* row = matcher_.row_at(pos_, stale_from_);
+    stale_from_ = pos_;
+    return row;
+}
+
+bool filtered_row_encoder::impl::add_row() {
+    if (out_.failed()) return false;
+    row_buffer();
+    if (repeats_ > 0) end_repeats(false);
+    encode_row();
+    return !out_.failed();
+}
+
+bool filtered_row_encoder::impl::add_repeated_row() {
+    ++repeats_;
+    pos_ += row_size_;
+    return !out_.failed();
+}
+
+bool filtered_row_encoder::impl::finish() {
+    if (repeats_ > 0) {
+        end_repeats(true);
+    } else {
+        blocks_.finish();
+    }
+    out_.align();
+    for (int shift = 24; shift >= 0; shift -= 8) out_.put(adler_ >> shift & 0xff, 8);
+    out_.flush();
+    return !out_.failed();
+}
+
+// Long zero runs go out as distance-1 matches and the bytes between them through the
+// matcher; the checksum follows the scan, zero runs in closed form.
+void filtered_row_encoder::impl::encode_row() {
+    uint64_t start = pos_, row_end = start + row_size_;
+    const uint8_t* row = matcher_.at(start);
+    uint64_t done = start;  // the tokens cover the row up to here
+    for (size_t scan = 0; scan < row_size_;) {
+        span zeros = next_zero_run(row, scan, row_size_);
+        adler_ = uint32_t(adler32_z(adler_, row + scan, zeros.begin - scan));
+        adler_ = adler_of_zeros(adler_, zeros.end - zeros.begin);
+        if (done < start + zeros.begin) done = matcher_.parse(done, start + zeros.begin, row_end, blocks_);
+        if (done < start + zeros.end) {
+            zero_tokens(start + zeros.end - done, done > 0 && *matcher_.at(done - 1) == 0, [&](token t) { blocks_.push(t); });
+            done = start + zeros.end;
+        }
+        scan = zeros.end;
+    }
+    pos_ = row_end;
+    stale_from_ = pos_;
+}
+
+// The run of repeated rows before pos_: a block of its own, every row the same bits, or
+// each row's tokens among the others when the run is short.
+void filtered_row_encoder::impl::end_repeats(bool final) {
+    for (uint64_t i = 0; i < repeats_; ++i) {
+        uint32_t a = ((adler_ & 0xffff) + 2) % adler_base, b = ((adler_ >> 16) + a) % adler_base;
+        adler_ = adler_of_zeros(b << 16 | a, row_size_ - 1);
+    }
+    if (repeats_ > (repeat_block_min - 1) / row_size_) {
+        blocks_.write_repeats(repeat_block_, repeats_, final);
+    } else {
+        for (uint64_t i = 0; i < repeats_; ++i) {
+            for (token t : repeated_row_) blocks_.push(t);
+        }
+        if (final) blocks_.finish();
+    }
+    repeats_ = 0;
+}
+
+filtered_row_encoder::filtered_row_encoder(size_t row_size, byte_sink& out) : impl_(std::make_unique<impl>(row_size, out)) {}
+filtered_row_encoder::~filtered_row_encoder() = default;
+uint8_t* filtered_row_encoder::row_buffer() { return impl_->row_buffer(); }
+bool filtered_row_encoder::add_row() { return impl_->add_row(); }
+bool filtered_row_encoder::add_repeated_row() { return impl_->add_repeated_row(); }
+bool filtered_row_encoder::finish() { return impl_->finish(); }
+
+}  // namespace png

@@ -1,0 +1,153 @@
+#include "png/match_finder.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace png::deflate {
+
+namespace {
+
+// zlib level 6: the chain walked for a match, a quarter of it once a match of good_length is
+// in hand, no lazy search after a match of max_lazy, and no more search after nice_length.
+constexpr int max_chain = 128, good_length = 8, max_lazy = 16, nice_length = 128;
+// Half the candidates a sheet's searches walk begin with three zeros, in the short gaps
+// between ink; a far match there is hardly longer than a near one and costs more to code.
+constexpr int zeros_chain = 4;
+// Of a match longer than long_match only the first and last match_ends positions are hashed:
+// a later match seldom starts inside one, and hashing the rest took a quarter of the time.
+constexpr uint32_t long_match = 64, match_ends = 4;
+// A match of 3 further back than this costs more than three literals.
+constexpr uint64_t too_far = 4096;
+constexpr int hash_bits = 15;
+// An empty hash head: every position is more than a window past it.
+constexpr uint64_t nowhere = uint64_t(0) - (uint64_t(window_size) + 1);
+// The zero scan reads whole 64-byte blocks, and hashing reads a byte past the row.
+constexpr size_t padding = 64;
+// Rows are written after the window's 32 KiB, into room for three times as much.
+constexpr size_t room = 3 * window_size;
+
+uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+uint32_t common_length(const uint8_t* a, const uint8_t* b, uint32_t limit) {
+    uint32_t n = 0;
+    for (; n + 8 <= limit; n += 8) {
+        uint64_t x = load64(a + n) ^ load64(b + n);
+        if (x != 0) return n + uint32_t(std::endian::native == std::endian::little ? std::countr_zero(x) : std::countl_zero(x)) / 8;
+    }
+    while (n < limit && a[n] == b[n]) ++n;
+    return n;
+}
+
+size_t window_bytes(size_t row_size) {
+    if (row_size > std::numeric_limits<size_t>::max() - window_size - padding) throw std::length_error("row too long for the window");
+    return window_size + std::max(room, row_size) + padding;
+}
+
+}  // namespace
+
+match_finder::match_finder(size_t row_size)
+    : row_size_(row_size), window_(window_bytes(row_size)), head_(size_t(1) << hash_bits, nowhere), link_(window_size) {}
+
+uint8_t* match_finder::row_at(uint64_t pos, uint64_t repeated_from) {
+    if (repeated_from < pos) {
+        uint64_t keep = std::max(base_, pos > window_size ? pos - window_size : 0);
+        if (repeated_from > keep) std::memmove(window_.data(), slot(keep), repeated_from - keep);
+        base_ = keep;
+        uint64_t from = std::max(repeated_from, keep);
+        std::memset(slot(from), 0, pos - from);
+        uint64_t skipped = (from - repeated_from + row_size_ - 1) / row_size_;
+        for (uint64_t row = repeated_from + skipped * row_size_; row < pos; row += row_size_) *slot(row) = 2;
+    }
+    if (pos + row_size_ + padding > base_ + window_.size()) {
+        // Keep the last 32 KiB; pos is beyond it, or the row would have fitted.
+        uint64_t keep = pos - window_size;
+        std::memmove(window_.data(), slot(keep), window_size);
+        base_ = keep;
+    }
+    return slot(pos);
+}
+
+uint64_t match_finder::parse(uint64_t p, uint64_t segment_end, uint64_t row_end, block_writer& out) {
+    row_end_ = row_end;
+    hashed_ = std::max(hashed_, p);
+    match current = find(p, max_chain, min_match - 1);
+    for (;;) {
+        if (current.length < min_match) {
+            out.push(literal(*at(p)));
+            ++p;
+        } else {
+            if (current.length < max_lazy && p + 1 < segment_end) {
+                match later = find(p + 1, current.length >= good_length ? max_chain / 4 : max_chain, current.length);
+                if (later.length > current.length) {
+                    out.push(literal(*at(p)));
+                    ++p;
+                    current = later;
+                    continue;
+                }
+            }
+            out.push_match(current.length, current.distance, at(p));
+            uint64_t end = std::min(p + current.length, segment_end);
+            if (current.length > long_match) {
+                hash_until(std::min(p + match_ends, end));
+                hashed_ = std::max(hashed_, std::min(p + current.length - match_ends, end));
+            }
+            hash_until(end);
+            p += current.length;
+        }
+        if (p >= segment_end) return p;
+        current = find(p, max_chain, min_match - 1);
+    }
+}
+
+// The longest match at p longer than longer_than, or length 0.
+match_finder::match match_finder::find(uint64_t p, int chain, uint32_t longer_than) {
+    if (row_end_ - p < min_match) return {};
+    hash_until(p + 1);
+    uint32_t limit = uint32_t(std::min<uint64_t>(max_match, row_end_ - p)), best = longer_than;
+    if (best >= limit) return {};
+    const uint8_t* here = at(p);
+    if (here[0] == 0 && here[1] == 0 && here[2] == 0) chain = std::min(chain, zeros_chain);
+    match found;
+    for (uint64_t candidate = p; chain > 0; --chain) {
+        uint16_t back = link_[candidate & (window_size - 1)];
+        if (back == 0) break;
+        candidate -= back;
+        if (p - candidate > window_size) break;
+        const uint8_t* there = at(candidate);
+        if (there[best] != here[best] || there[0] != here[0] || there[1] != here[1]) continue;
+        uint32_t len = common_length(there, here, limit);
+        if (len <= best) continue;
+        best = len;
+        found = {len, uint32_t(p - candidate)};
+        if (len >= nice_length || len == limit) break;
+    }
+    if (found.length == min_match && found.distance > too_far) return {};
+    return found;
+}
+
+// Enters the positions from hashed_ to end into the hash chains, but none whose three bytes
+// would run past the row.
+void match_finder::hash_until(uint64_t end) {
+    end = std::min(end, row_end_ - std::min<uint64_t>(row_end_, min_match - 1));
+    for (; hashed_ < end; ++hashed_) {
+        uint32_t h = (load32(at(hashed_)) & 0xffffff) * 2654435761u >> (32 - hash_bits);
+        uint64_t back = hashed_ - head_[h];
+        link_[hashed_ & (window_size - 1)] = back <= window_size ? uint16_t(back) : 0;
+        head_[h] = hashed_;
+    }
+}
+
+}  // namespace png::deflate
