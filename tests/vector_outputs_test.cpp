@@ -5,14 +5,17 @@
 // layout, and the other way round. A new vector output is one more reader in the table.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <numbers>
+#include <sstream>
 #include <unordered_map>
 
 #include "backends/cut_svg.hpp"
 #include "backends/dxf_sheet.hpp"
+#include "backends/pdf_page.hpp"
 #include "backends/raster_sheet.hpp"
 #include "backends/svg_sheet.hpp"
 #include "dxf_check.hpp"
@@ -289,6 +292,36 @@ std::vector<trace> read_dxf(const std::vector<shape>& shapes, const text::truety
     return out;
 }
 
+// The vector PDF's page content: after its one transformation, paths of m, l, c and h in
+// millimetres, each feature's runs marked as optional content of that feature's group.
+std::vector<trace> read_vector_pdf(const std::vector<shape>& shapes, const text::truetype_face* face) {
+    const char* operation_of_feature[] = {"cut", "cut", "score", "score", "engrave", ""};  // design::feature order
+    std::vector<trace> out;
+    tracer t(out);
+    std::istringstream content(backends::pdf_page_content(shapes, face, a4));
+    std::vector<double> v;
+    std::string op;
+    for (std::string token; content >> token;) {
+        if (token.rfind("/oc", 0) == 0) {
+            const size_t group = std::stoul(token.substr(3));
+            op = group < std::size(operation_of_feature) ? operation_of_feature[group] : "?";
+        } else if (token[0] == '/' || token == "BDC" || token == "EMC") {
+            continue;  // the marks around each run of a group's shapes
+        } else if (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-' || token[0] == '.') {
+            v.push_back(std::stod(token));
+        } else {
+            const bool drawn = !op.empty();
+            if (token == "m" && drawn) t.move(op, {v.at(0), v.at(1)});
+            if (token == "l" && drawn) t.line({v.at(0), v.at(1)});
+            if (token == "c" && drawn) t.cubic({v.at(0), v.at(1)}, {v.at(2), v.at(3)}, {v.at(4), v.at(5)});
+            if (token == "h" && drawn) t.close();
+            if (token == "re") ADD_FAILURE() << "a rectangle outside the grid";
+            v.clear();
+        }
+    }
+    return out;
+}
+
 // ---- Comparison ----
 
 // The distance from a point to the nearest of a trace's segments, when within `reach`.
@@ -364,6 +397,7 @@ const vector_reader readers[] = {
     {"svg", read_svg, always},
     {"cut_svg", read_cut_svg, always},
     {"dxf", read_dxf, dxf_check::available},
+    {"vector_pdf", read_vector_pdf, always},
 };
 
 struct sheet_case {
