@@ -319,23 +319,37 @@ void font_loads(int runs) {
     std::printf("font read and parsed: first %.4f s, later loads median %.4f s (%d loads)\n", first, median(later), runs);
 }
 
-// Drawing and writing the five sheets of a design, into memory; the seconds it took.
-double make_sheets(std::vector<design::shape> (*shapes_of)(int)) {
-    auto t = clock_type::now();
-    for (int layer = 0; layer < 5; ++layer) write_sheet(draw_sheet(shapes_of(layer)).dc.pixels());
-    return seconds_since(t);
+struct made {
+    double draw = 0, write = 0;
+};
+
+// Drawing and writing the five sheets of a design, into memory.
+made make_sheets(std::vector<design::shape> (*shapes_of)(int)) {
+    made m;
+    for (int layer = 0; layer < 5; ++layer) {
+        auto t = clock_type::now();
+        sheet_run s = draw_sheet(shapes_of(layer));
+        m.draw += seconds_since(t);
+        m.write += write_sheet(s.dc.pixels()).seconds;
+    }
+    return m;
 }
 
 std::vector<design::shape> real_shapes(int layer) { return design::sheet_shapes(layer); }
 
-// The design with a ten times denser reference grid against the real one, alternating.
+// The design with a ten times denser reference grid against the real one, alternating: the
+// drawing (the stroking of each square, the font's loading) and the writing (rendering,
+// filtering, compressing) apart.
 void dense_grid_against_real(int runs) {
-    std::vector<double> ratio;
+    std::vector<double> whole, draw, write;
     for (int i = 0; i < runs; ++i) {
-        double real = make_sheets(real_shapes);
-        ratio.push_back(make_sheets(dense_grid_shapes) / real);
+        made real = make_sheets(real_shapes), dense = make_sheets(dense_grid_shapes);
+        whole.push_back((dense.draw + dense.write) / (real.draw + real.write));
+        draw.push_back(dense.draw / real.draw);
+        write.push_back(dense.write / real.write);
     }
-    std::printf("five sheets drawn and written, grid ten times as dense / the real grid: median %.3f\n", median(ratio));
+    std::printf("five sheets drawn and written, grid ten times as dense / the real grid: median %.3f "
+                "(drawing %.3f, writing %.3f)\n", median(whole), median(draw), median(write));
     for (int layer = 0; layer < 5; ++layer) {
         sheet_run real = draw_sheet(layer), dense = draw_sheet(dense_grid_shapes(layer));
         std::printf("  sheet %d: rows given as repeats %d, with the dense grid %d\n", layer,

@@ -88,7 +88,8 @@ page::band& page::render(int first) const {
 // Takes rows first_row on, restoring the blocks that ink reached when the buffer last held rows.
 void page::band::begin(int first_row, int row_count, const std::vector<uint8_t>& paper_row) {
     first = first_row, rows = row_count, background = &paper_row;
-    const size_t stride = paper_row.size(), block = 64 * 4;
+    const size_t stride = paper_row.size();
+    constexpr size_t block = 64 * 4;
     words_per_row = (stride / 4 + 64 * 64 - 1) / (64 * 64);
     if (paper.size() < size_t(rows)) {
         pixels.resize(stride * size_t(rows));
@@ -103,7 +104,13 @@ void page::band::begin(int first_row, int row_count, const std::vector<uint8_t>&
         for (size_t w = 0; w < words_per_row; ++w) {
             for (uint64_t bits = std::exchange(dirty[r * words_per_row + w], 0); bits != 0; bits &= bits - 1) {
                 size_t at = (64 * w + size_t(std::countr_zero(bits))) * block;
-                std::memcpy(pixels.data() + stride * r + at, paper_row.data() + at, std::min(block, stride - at));
+                uint8_t* to = pixels.data() + stride * r + at;
+                // A whole block is one copy of a constant size, which compiles to vector moves.
+                if (at + block <= stride) {
+                    std::memcpy(to, paper_row.data() + at, block);
+                } else {
+                    std::memcpy(to, paper_row.data() + at, stride - at);
+                }
             }
         }
     }

@@ -112,6 +112,10 @@ void rasterizer::sweep(int row, coverage_sink& sink) {
 
 std::vector<rasterizer::edge> rasterizer::edges_of(const std::vector<std::vector<point>>& polygons) const {
     std::vector<edge> edges;
+    // Each point starts one edge, unless the page's sides split it: one allocation, no growth.
+    size_t points = 0;
+    for (const auto& poly : polygons) points += poly.size();
+    edges.reserve(points);
     for (const auto& poly : polygons) {
         for (size_t i = 0; i < poly.size(); ++i) add_edge(edges, poly[i], poly[(i + 1) % poly.size()]);
     }
