@@ -6,6 +6,10 @@
 // executable, its page faults and its memory, and against another build of it when given.
 //
 //   sheet-bench [PATH-TO-stencil-sheets [RUNS [PATH-TO-ANOTHER-BUILD]]]
+//   sheet-bench --against PATH-TO-ANOTHER-BUILD PATH-TO-stencil-sheets RUNS
+//
+// The second form times only the whole runs of the two builds, alternating, in wall-clock
+// and in processor time (which a shared machine's waits do not inflate).
 //
 // Run it from the directory holding assets/. The runs alternate between the contenders and
 // the figures are printed as ratios, so that they can be compared across machines and loads.
@@ -274,7 +278,8 @@ long peak_kib(pid_t pid) {
 }
 
 long peak_rss_kib = 0;
-long last_run_faults = 0;  // the page faults of the last run, minor and major
+long last_run_faults = 0;     // the page faults of the last run, minor and major
+double last_run_cpu = 0;      // the processor time of the last run, user and system, seconds
 
 // The real executable, as a user runs it, with the PDF as well when `pdf` names one.
 double run_executable(const char* exe, const char* pdf = nullptr) {
@@ -298,6 +303,8 @@ double run_executable(const char* exe, const char* pdf = nullptr) {
         std::exit(1);
     }
     last_run_faults = usage.ru_minflt + usage.ru_majflt;
+    auto secs = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    last_run_cpu = secs(usage.ru_utime) + secs(usage.ru_stime);
     return seconds_since(t);
 }
 
@@ -357,9 +364,29 @@ void dense_grid_against_real(int runs) {
     }
 }
 
+// Two builds' whole runs, alternating: the ratios of each pair, and each build's faults.
+void against(const char* other, const char* exe, int runs) {
+    std::vector<double> wall, cpu, faults, other_faults;
+    for (int i = 0; i < runs; ++i) {
+        double other_wall = run_executable(other), other_cpu = last_run_cpu;
+        other_faults.push_back(double(last_run_faults));
+        wall.push_back(run_executable(exe) / other_wall);
+        cpu.push_back(last_run_cpu / other_cpu);
+        faults.push_back(double(last_run_faults));
+    }
+    std::printf("%s against %s\n", exe, other);
+    print_spread("whole run / the other's, wall clock", wall);
+    print_spread("whole run / the other's, processor time", cpu);
+    std::printf("page faults of a run: median %.0f, the other's %.0f\n", median(faults), median(other_faults));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--against") == 0) {
+        against(argv[2], argv[3], std::atoi(argv[4]));
+        return 0;
+    }
     const size_t row_len = 6300 * 3 + 1;
     int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     std::vector<sheet_run> sheets;
