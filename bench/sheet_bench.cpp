@@ -242,7 +242,8 @@ double render_seconds(const raster::page& pg) {
 timed write_sheet(const raster::page& pg, std::vector<uint8_t>* file = nullptr) {
     vector_sink sink;
     sink.bytes.reserve(1 << 20);
-    png::rgba_image image{pg.width(), pg.height(), [&pg](int y) { return pg.row(y); }};
+    png::rgba_image image{pg.width(), pg.height(), [&pg](int y) { return pg.row(y); }, nullptr};
+    if (pg.white_background()) image.inked_blocks = [&pg](int y) { return pg.ink_blocks(y); };
     std::string error;
     auto t = clock_type::now();
     if (!png::write_png(image, sink, error)) {

@@ -80,9 +80,24 @@ TEST_P(page_rows, match_exact_areas_after_the_paper_changes) {
     raster::page pg = page_with(GetParam().fills, 255);
     for (int y = 0; y < height; ++y) pg.row(y);
     pg.fill({200, 200, 200, 255});
+    EXPECT_FALSE(pg.white_background());
     const std::vector<fill> later = {{box(5.5, 70.25, 20.75, 199.5)}};
     for (const fill& f : later) pg.add(f, black, raster::quantisation::strokes);
     expect_rows_match(pg, later, 200, true);
+}
+
+// Every pixel that is not the paper lies in a block the page names, on every row.
+TEST_P(page_rows, name_the_blocks_of_every_pixel_off_the_paper) {
+    raster::page pg = page_with(GetParam().fills, 255);
+    ASSERT_TRUE(pg.white_background());
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = pg.row(y);
+        const uint64_t* blocks = pg.ink_blocks(y);
+        for (int x = 0; x < width; ++x) {
+            if (row[4 * x] == 255) continue;
+            ASSERT_TRUE(blocks && (blocks[x / 64 / 64] >> (x / 64 % 64) & 1)) << "pixel " << x << "," << y;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -60,12 +60,29 @@ void page::mark_changes(const std::vector<rasterizer::edge>& edges) {
     }
 }
 
-const uint8_t* page::row(int y) const {
+const page::band& page::band_of(int y) const {
     int first = y / band_rows * band_rows;
     band* b = std::find_if(std::begin(bands_), std::end(bands_), [first](const band& b) { return b.first == first; });
-    if (b == std::end(bands_)) b = &render(first);
-    int from = b->source[size_t(y - first)];
-    return b->inked[size_t(from)] ? b->pixels.data() + stride() * size_t(from) : background_.data();
+    return b != std::end(bands_) ? *b : render(first);
+}
+
+const uint8_t* page::row(int y) const {
+    const band& b = band_of(y);
+    size_t from = size_t(b.source[size_t(y - b.first)]);
+    return b.inked[from] ? b.pixels.data() + stride() * from : background_.data();
+}
+
+const uint64_t* page::ink_blocks(int y) const {
+    const band& b = band_of(y);
+    size_t from = size_t(b.source[size_t(y - b.first)]);
+    return b.inked[from] ? b.dirty.data() + b.words_per_row * from : nullptr;
+}
+
+bool page::white_background() const {
+    for (size_t at = 0; at < background_.size(); at += 4) {
+        if ((background_[at] & background_[at + 1] & background_[at + 2]) != 255) return false;
+    }
+    return true;
 }
 
 page::band& page::render(int first) const {

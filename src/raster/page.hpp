@@ -52,6 +52,13 @@ public:
     // one buffer of the background, and a row known to repeat the row above within its band
     // is given as that row's buffer.
     const uint8_t* row(int y) const;
+    // Where row y may differ from the background: a bit for each 64 pixels (bit k % 64 of
+    // word k / 64 for pixels 64k to 64k + 63), or null where it is the background throughout.
+    // Valid as long as row(y)'s pointer.
+    const uint64_t* ink_blocks(int y) const;
+    // Whether the background is white in R, G and B, so that ink_blocks also tells where a row
+    // may be other than white.
+    bool white_background() const;
 
     // A band of rows being rendered; the ink writes to it.
     class band {
@@ -84,6 +91,7 @@ private:
     };
 
     band& render(int first) const;
+    const band& band_of(int y) const;
     void mark_changes(const std::vector<rasterizer::edge>& edges);
 
     int width_, height_;
