@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs two builds of stencil-sheets alike and compares every file they write, byte for byte:
-# the sheets alone, with --pdf, with --svg, and with a label font that cannot be read (the
-# built-in face). A change meant only to make the run faster must leave all of them alike.
+# the sheets alone, with --pdf, --image-pdf and --svg, on Letter paper, fitted to another
+# chisel and leather, and with a label font that cannot be read (the built-in face). A change
+# meant only to make the run faster must leave all of them alike.
 #
 #   bench/same_outputs.sh OLD-stencil-sheets NEW-stencil-sheets
 #
@@ -30,6 +31,9 @@ compare() {  # name, then the options both runs get
 }
 compare sheets
 compare pdf --pdf sheets.pdf
+compare image-pdf --image-pdf sheets.pdf
 compare svg --svg
+compare letter --paper letter --pdf sheets.pdf
+compare fitted --pitch 7spi --hole-diameter 1.2 --thickness 1
 compare builtin-face --font "$scratch/no-such-font.ttf"
 exit $status

@@ -279,15 +279,19 @@ long peak_kib(pid_t pid) {
 }
 
 long peak_rss_kib = 0;
-long last_run_faults = 0;     // the page faults of the last run, minor and major
-double last_run_cpu = 0;      // the processor time of the last run, user and system, seconds
+long last_run_faults = 0;  // the page faults of the last run, minor and major
+// The processor time of the last run, user and system, seconds: steadier than its wall time
+// when the machine is busy.
+double last_run_cpu = 0;
 
-// The real executable, as a user runs it, with the PDF as well when `pdf` names one.
-double run_executable(const char* exe, const char* pdf = nullptr) {
+// The real executable, as a user runs it, with these options.
+double run_executable(const char* exe, std::vector<const char*> options = {}) {
+    std::vector<char*> argv = {const_cast<char*>(exe)};
+    for (const char* o : options) argv.push_back(const_cast<char*>(o));
+    argv.push_back(nullptr);
     auto t = clock_type::now();
     pid_t pid;
-    char* argv[] = {const_cast<char*>(exe), const_cast<char*>(pdf ? "--pdf" : nullptr), const_cast<char*>(pdf), nullptr};
-    if (posix_spawn(&pid, exe, nullptr, nullptr, argv, environ) != 0) {
+    if (posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), environ) != 0) {
         std::fprintf(stderr, "sheet-bench: cannot run %s\n", exe);
         std::exit(1);
     }
@@ -447,31 +451,39 @@ int main(int argc, char** argv) {
     font_loads(runs);
     dense_grid_against_real(runs);
     if (argc < 2) return 0;
-    std::vector<double> zlib_alone, whole, ratio, with_pdf, faults;
+    std::vector<double> zlib_alone, whole, ratio, faults, with_image_pdf, with_print_outputs, print_outputs_cpu;
     for (int i = 0; i < runs; ++i) {
         double fs = 0;
         for (const auto& r : rows) fs += zlib_deflate(r.rows, row_len).seconds;
         zlib_alone.push_back(fs);
         whole.push_back(run_executable(argv[1]));
         faults.push_back(double(last_run_faults));
+        const double plain_cpu = last_run_cpu;
         ratio.push_back(whole.back() / fs);
-        with_pdf.push_back(run_executable(argv[1], "bench-sheets.pdf") / whole.back());
+        with_image_pdf.push_back(run_executable(argv[1], {"--image-pdf", "bench-images.pdf"}) / whole.back());
+        with_print_outputs.push_back(
+            run_executable(argv[1], {"--pdf", "bench-sheets.pdf", "--paper", "letter", "--svg"}) / whole.back());
+        print_outputs_cpu.push_back(last_run_cpu / plain_cpu);
     }
+    unlink("bench-images.pdf");
     unlink("bench-sheets.pdf");
+    for (int layer = 0; layer < 5; ++layer) unlink(("out-000" + std::to_string(layer) + ".svg").c_str());
     std::printf("F (zlib level 6 alone, 5 sheets): median %.3f s over %d runs\n", median(zlib_alone), runs);
     std::printf("whole run: median %.3f s\n", median(whole));
     print_spread("whole run / F", ratio);
-    print_spread("whole run with --pdf / without", with_pdf);
     std::printf("page faults of a run: median %.0f\n", median(faults));
+    print_spread("whole run with --image-pdf / without", with_image_pdf);
+    print_spread("whole run with --pdf --paper letter --svg / without", with_print_outputs);
+    print_spread("the same in CPU time", print_outputs_cpu);
     std::printf("peak resident memory of the run: %.1f MiB (a whole page raster would be %.1f MiB)\n",
                 peak_rss_kib / 1024.0, 224532000 / 1048576.0);
     if (argc < 4) return 0;
-    std::vector<double> against, other_faults;
+    std::vector<double> against_other, other_faults;
     for (int i = 0; i < runs; ++i) {
         double other = run_executable(argv[3]);
         other_faults.push_back(double(last_run_faults));
-        against.push_back(run_executable(argv[1]) / other);
+        against_other.push_back(run_executable(argv[1]) / other);
     }
-    print_spread((std::string("whole run / the run of ") + argv[3]).c_str(), against);
+    print_spread((std::string("whole run / the run of ") + argv[3]).c_str(), against_other);
     std::printf("page faults of a run of %s: median %.0f\n", argv[3], median(other_faults));
 }

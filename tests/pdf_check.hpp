@@ -1,6 +1,7 @@
 // An independent reading of the PDF files the program writes, for the tests: the
 // cross-reference table followed to every object, each object's dictionary and stream.
-// It reads plain PDF 1.4 with a classic cross-reference table and nothing else.
+// It reads PDF written with a classic cross-reference table (no object streams) and nothing
+// else.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct document {
 };
 
 // Every object the table lists; empty, with `error` set, when an offset, a header, a
-// length or the table itself is wrong.
+// length, the table itself or the trailer's /Size is wrong.
 document read(const bytes& file, std::string& error);
 
 // The value after "/Key " in a dictionary's text: a number, a name, a reference "N 0 R", an

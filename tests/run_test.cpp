@@ -262,8 +262,8 @@ TEST_P(interrupted, mid_write) {
     const interruption& c = GetParam();
     scratch dir;
     for (int layer = 0; layer < 5; ++layer) dir.write(sheet(layer), "old");
-    // The PDF is written all along the run: its temporary file goes too.
-    options o{.args = {"--pdf", "sheets.pdf"}, .slow_writes = true};
+    // The PDFs are written all along the run: their temporary files go too.
+    options o{.args = {"--pdf", "sheets.pdf", "--image-pdf", "images.pdf"}, .slow_writes = true};
     if (c.ignored_at_start) o.ignored_signals = {c.signal};
     child run = dir.start(o);
     bool caught = eventually([&] { return writing(dir, sheet(2), run.pid); });
@@ -272,9 +272,10 @@ TEST_P(interrupted, mid_write) {
     ASSERT_TRUE(caught) << "the run ended before the signal";
     EXPECT_EQ(r.err, "");
     if (c.ignored_at_start) {
-        auto with_pdf = five_sheets;
-        with_pdf.push_back("sheets.pdf");
-        EXPECT_EQ(entries(dir), with_pdf);
+        auto with_pdfs = five_sheets;
+        with_pdfs.insert(with_pdfs.begin(), "images.pdf");
+        with_pdfs.push_back("sheets.pdf");
+        EXPECT_EQ(entries(dir), with_pdfs);
         EXPECT_EQ(r.status, 0);
         for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(dir / sheet(layer));
         return;
