@@ -6,6 +6,7 @@
 // other files are still written) or the output directory is unusable; 2 when memory ran
 // out; 64 for a usage error. Interrupted by SIGINT, SIGTERM or SIGHUP, it removes the file
 // it was writing and ends by that signal.
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,14 @@ void set_up_signals() {
     file::remove_temporary_files_on_signals();
 }
 
+// Every sheet frees and takes again the same few megabytes (its bands, the compressor's
+// state): kept in the heap rather than given back to the system, they are not faulted in
+// afresh for each sheet.
+void keep_freed_memory() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
 int run_command_line(int argc, char** argv) {
     cli::parsed p = cli::parse(argc, argv);
     switch (p.what) {
@@ -151,6 +160,7 @@ int run_command_line(int argc, char** argv) {
     }
     if (p.what == cli::action::dimensions) return print(cli::dimensions_table(p.options.design));
     set_up_signals();
+    keep_freed_memory();
     return run(p.options);
 }
 
