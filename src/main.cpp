@@ -4,8 +4,10 @@
 // Exit status: 0 when every file was written (a label font that cannot be loaded only
 // warns, and the labels use the built-in face); 1 when a file could not be written (the
 // other files are still written) or the output directory is unusable; 2 when memory ran
-// out; 64 for a usage error. Interrupted by SIGINT, SIGTERM or SIGHUP, it removes the file
-// it was writing and ends by that signal.
+// out; 64 for a usage error, outputs that name one file, or an output that names the font.
+// Ended by a signal (any whose default action ends a process, SIGKILL aside), it removes the
+// files it was writing and ends by that signal.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,9 +21,12 @@
 
 #include "backends/raster_sheet.hpp"
 #include "cli/options.hpp"
+#include "cli/outputs.hpp"
 #include "design/shapes.hpp"
 #include "file/atomic_file.hpp"
+#include "file/held_directory.hpp"
 #include "file/pdf_file.hpp"
+#include "file/same_file.hpp"
 #include "file/sheet_file.hpp"
 #include "file/svg_file.hpp"
 
@@ -51,12 +56,36 @@ bool usable_output_dir(const cli::options& o) {
     return !reason;
 }
 
+// The first two of the outputs and the font that are one file, as the line naming both;
+// empty when there are none.
+std::string clash(const cli::options& o, const std::string& font) {
+    std::vector<cli::output_file> files = cli::output_files(o);
+    std::vector<file::file_identity> ids;
+    for (const cli::output_file& f : files) ids.push_back(file::output_identity(f.path));
+    files.push_back({font, o.font_given ? "--font" : "the font"});
+    ids.push_back(file::input_identity(font));
+    for (size_t j = 1; j < files.size(); ++j) {
+        for (size_t i = 0; i < j; ++i) {
+            if (!file::same_file(ids[i], ids[j])) continue;
+            const bool font_last = j + 1 == files.size();
+            const cli::output_file& a = font_last ? files[i] : files[j];
+            const cli::output_file& b = font_last ? files[j] : files[i];
+            return a.what + " " + a.path + " and " + b.what + " " + b.path + " name one file";
+        }
+    }
+    return "";
+}
+
 // Standard output carries only --help and --version; a failure to write them is an error.
 int print(const std::string& text) { return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0; }
 
 int run(const cli::options& o) {
     if (!usable_output_dir(o)) return 1;
     const std::string font = font_path(o);
+    if (std::string line = clash(o, font); !line.empty()) {
+        std::fprintf(stderr, "stencil-sheets: %s\n", line.c_str());
+        return usage_error;
+    }
     bool warned = false, failed = false;
     std::optional<file::pdf_file> pdf;
     const std::string pdf_name = o.pdf ? cli::output_path(o, *o.pdf) : "";
@@ -81,18 +110,34 @@ int run(const cli::options& o) {
     }
     std::string error;
     if (pdf && !pdf->commit(error)) report(pdf_name, error), failed = true;
+    std::string dir;
+    int err = 0;
+    if (!file::sync_held_directories(dir, err)) report(dir, std::strerror(err)), failed = true;
     return failed ? 1 : 0;
 }
 
-// A closed stderr only loses the message, and a file size limit fails the write like a full
-// disk, rather than either killing the run.
+// A closed pipe fails a write (--help's too) and a file size limit fails it like a full disk,
+// rather than either killing the run.
 void set_up_signals() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     file::remove_temporary_files_on_signals();
 }
 
+// Standard input, output and error each open, onto /dev/null when closed: otherwise the first
+// file opened would take a closed one's number, and the messages would go into it.
+bool open_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lowest free number: this one, since those below it are open.
+        if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) return false;
+    }
+    return true;
+}
+
 int run_command_line(int argc, char** argv) {
+    if (!open_standard_descriptors()) return 1;
+    set_up_signals();
     cli::parsed p = cli::parse(argc, argv);
     switch (p.what) {
         case cli::action::help: return print(cli::usage());
@@ -102,7 +147,6 @@ int run_command_line(int argc, char** argv) {
             return usage_error;
         case cli::action::run: break;
     }
-    set_up_signals();
     return run(p.options);
 }
 

@@ -18,6 +18,9 @@ const option long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// An empty file name would name no file at all.
+std::string empty_name(const char* option) { return std::string("option '") + option + "' requires a non-empty argument"; }
+
 // getopt_long's own messages are turned off, so that the one line naming what was wrong
 // has the program's form. `element` is the argument getopt_long was looking at.
 std::string rejected(int c, const std::string& element) {
@@ -45,9 +48,15 @@ parsed parse(int argc, char** argv) {
             case 'h': p.what = action::help; break;
             case opt_version: p.what = action::version; break;
             case opt_font: p.options.font_path = optarg, p.options.font_given = true; break;
-            case 'o': p.options.output_dir = optarg; break;
+            case 'o':
+                if (!*optarg) return {action::usage_error, {}, empty_name("--output-dir")};
+                p.options.output_dir = optarg;
+                break;
             case opt_svg: p.options.svg = true; break;
-            case opt_pdf: p.options.pdf = optarg; break;
+            case opt_pdf:
+                if (!*optarg) return {action::usage_error, {}, empty_name("--pdf")};
+                p.options.pdf = optarg;
+                break;
             default: return {action::usage_error, {}, rejected(c, argv[optind > before ? optind - 1 : optind])};
         }
     }
@@ -64,18 +73,23 @@ std::string usage() {
            "                        path, into DIR instead of the working directory\n"
            "      --font FILE       label font (TrueType); default assets/iosevka-heavy.ttf\n"
            "      --pdf FILE        also write FILE, the five sheets as A4 pages that print at true\n"
-           "                        scale (print at actual size, never fit to page)\n"
+           "                        scale (print at actual size, never fit to page); - is\n"
+           "                        standard output\n"
            "      --svg             also write each sheet as a vector cut file, out-000N.svg\n"
            "  -h, --help            show this help and exit\n"
            "      --version         show the version and exit\n"
            "\n"
+           "A long option may be shortened to any unique prefix (--pd); an option given more than\n"
+           "once takes its last value.\n"
+           "\n"
            "Exit status: 0 when every file was written (a label font that cannot be used only\n"
            "warns, and the labels use the built-in face); 1 when a file could not be written or\n"
-           "the output directory is unusable; 2 when memory ran out; 64 for a usage error.\n";
+           "the output directory is unusable; 2 when memory ran out; 64 for a usage error, two\n"
+           "outputs that name one file, or an output that names the font.\n";
 }
 
 std::string output_path(const options& o, const std::string& name) {
-    if (!o.output_dir || (!name.empty() && name[0] == '/')) return name;
+    if (!o.output_dir || name == "-" || (!name.empty() && name[0] == '/')) return name;
     const std::string& dir = *o.output_dir;
     return dir.ends_with('/') ? dir + name : dir + "/" + name;
 }

@@ -14,7 +14,7 @@ struct options {
     bool font_given = false;  // --font named it
     std::optional<std::string> output_dir;  // none: the working directory
     bool svg = false;                       // also the vector cut files
-    std::optional<std::string> pdf;         // also this print-ready PDF
+    std::optional<std::string> pdf;         // also this print-ready PDF; "-": standard output
 };
 
 enum class action { run, help, version, usage_error };
@@ -30,7 +30,8 @@ parsed parse(int argc, char** argv);
 // The --help text.
 std::string usage();
 
-// Where an output file given by `name` lands: under the output directory when relative.
+// Where an output file given by `name` lands: under the output directory when relative;
+// "-" stays standard output.
 std::string output_path(const options& o, const std::string& name);
 
 }  // namespace cli
