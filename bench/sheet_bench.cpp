@@ -1,9 +1,11 @@
 // Times each stage of making the five sheets against one yardstick, F: zlib level 6 alone
 // compressing the same filtered rows (captured by inflating the written sheets). Per sheet:
 // drawing, the PNG writer, the program's own compression and its size against zlib's; then
-// the whole run of the real executable.
+// the whole run of the real executable; with a BASELINE executable (the program before a
+// change), the whole run of each writing into tmpfs and into a directory on the disk under
+// the working directory, which shows what flushing the files and directories costs.
 //
-//   sheet-bench [PATH-TO-stencil-sheets [RUNS]]
+//   sheet-bench [PATH-TO-stencil-sheets [RUNS [BASELINE]]]
 //
 // Run it from the directory holding assets/. The runs alternate between the contenders and
 // the figures are printed as ratios, so that they can be compared across machines and loads.
@@ -15,6 +17,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -224,12 +227,14 @@ long peak_kib(pid_t pid) {
 
 long peak_rss_kib = 0;
 
-// The real executable, as a user runs it, with the PDF as well when `pdf` names one.
-double run_executable(const char* exe, const char* pdf = nullptr) {
+// The real executable, as a user runs it, with these arguments.
+double run_executable(const char* exe, std::vector<const char*> args = {}) {
     auto t = clock_type::now();
     pid_t pid;
-    char* argv[] = {const_cast<char*>(exe), const_cast<char*>(pdf ? "--pdf" : nullptr), const_cast<char*>(pdf), nullptr};
-        if (posix_spawn(&pid, exe, nullptr, nullptr, argv, environ) != 0) {
+    std::vector<char*> argv = {const_cast<char*>(exe)};
+    for (const char* a : args) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), environ) != 0) {
         std::fprintf(stderr, "sheet-bench: cannot run %s\n", exe);
         std::exit(1);
     }
@@ -255,6 +260,26 @@ double median(std::vector<double> v) {
 void print_spread(const char* what, std::vector<double> v) {
     std::sort(v.begin(), v.end());
     std::printf("%s: min %.4f, median %.4f, max %.4f (%zu runs)\n", what, v.front(), v[v.size() / 2], v.back(), v.size());
+}
+
+// The whole run with the PDF into a new directory made from `dir_template`, `exe` over
+// `baseline` in alternating runs: on tmpfs, where a flush costs nothing, and on a disk.
+void print_durability(const char* exe, const char* baseline, const char* where, std::string dir_template, int runs) {
+    const char* dir = mkdtemp(dir_template.data());
+    if (!dir) {
+        std::printf("%s: cannot make a directory (%s)\n", where, std::strerror(errno));
+        return;
+    }
+    std::vector<double> ratio;
+    for (int i = 0; i < runs; ++i) {
+        double before = run_executable(baseline, {"-o", dir, "--pdf", "sheets.pdf"});
+        ratio.push_back(run_executable(exe, {"-o", dir, "--pdf", "sheets.pdf"}) / before);
+    }
+    for (const char* name : {"out-0000.png", "out-0001.png", "out-0002.png", "out-0003.png", "out-0004.png", "sheets.pdf"}) {
+        unlink((std::string(dir) + "/" + name).c_str());
+    }
+    rmdir(dir);
+    print_spread((std::string("whole run with --pdf / baseline's, ") + where).c_str(), ratio);
 }
 
 }  // namespace
@@ -322,7 +347,7 @@ int main(int argc, char** argv) {
         zlib_alone.push_back(fs);
         whole.push_back(run_executable(argv[1]));
         ratio.push_back(whole.back() / fs);
-        with_pdf.push_back(run_executable(argv[1], "bench-sheets.pdf") / whole.back());
+        with_pdf.push_back(run_executable(argv[1], {"--pdf", "bench-sheets.pdf"}) / whole.back());
     }
     unlink("bench-sheets.pdf");
     std::printf("F (zlib level 6 alone, 5 sheets): median %.3f s over %d runs\n", median(zlib_alone), runs);
@@ -331,4 +356,7 @@ int main(int argc, char** argv) {
     print_spread("whole run with --pdf / without", with_pdf);
     std::printf("peak resident memory of the run: %.1f MiB (a whole page raster would be %.1f MiB)\n",
                 peak_rss_kib / 1024.0, 224532000 / 1048576.0);
+    if (argc < 4) return 0;
+    print_durability(argv[1], argv[3], "tmpfs", "/dev/shm/sheet-bench-XXXXXX", runs);
+    print_durability(argv[1], argv[3], "disk under the working directory", "sheet-bench-XXXXXX", runs);
 }
