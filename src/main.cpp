@@ -26,7 +26,6 @@
 #include "file/atomic_file.hpp"
 #include "file/held_directory.hpp"
 #include "file/pdf_file.hpp"
-#include "file/same_file.hpp"
 #include "file/sheet_file.hpp"
 #include "file/svg_file.hpp"
 
@@ -56,33 +55,14 @@ bool usable_output_dir(const cli::options& o) {
     return !reason;
 }
 
-// The first two of the outputs and the font that are one file, as the line naming both;
-// empty when there are none.
-std::string clash(const cli::options& o, const std::string& font) {
-    std::vector<cli::output_file> files = cli::output_files(o);
-    std::vector<file::file_identity> ids;
-    for (const cli::output_file& f : files) ids.push_back(file::output_identity(f.path));
-    files.push_back({font, o.font_given ? "--font" : "the font"});
-    ids.push_back(file::input_identity(font));
-    for (size_t j = 1; j < files.size(); ++j) {
-        for (size_t i = 0; i < j; ++i) {
-            if (!file::same_file(ids[i], ids[j])) continue;
-            const bool font_last = j + 1 == files.size();
-            const cli::output_file& a = font_last ? files[i] : files[j];
-            const cli::output_file& b = font_last ? files[j] : files[i];
-            return a.what + " " + a.path + " and " + b.what + " " + b.path + " name one file";
-        }
-    }
-    return "";
-}
-
-// Standard output carries only --help and --version; a failure to write them is an error.
+// What --help and --version print; a failure to write it is an error. (Otherwise standard
+// output carries only the PDF, with --pdf -.)
 int print(const std::string& text) { return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0; }
 
 int run(const cli::options& o) {
     if (!usable_output_dir(o)) return 1;
     const std::string font = font_path(o);
-    if (std::string line = clash(o, font); !line.empty()) {
+    if (std::string line = cli::clash(o, font); !line.empty()) {
         std::fprintf(stderr, "stencil-sheets: %s\n", line.c_str());
         return usage_error;
     }

@@ -1,5 +1,5 @@
-// Every file a run writes, in one list: what the clash check and the rule for standard
-// output ("-") work from. A new output is one line in output_files().
+// Every file a run writes, in one list, and the check that no two of them, nor one of them
+// and the font, are one file. A new output is one line in output_files().
 #pragma once
 
 #include <string>
@@ -15,5 +15,9 @@ struct output_file {
 };
 
 std::vector<output_file> output_files(const options& o);
+
+// The first two of the outputs and the font (`font`, the path the run reads it from) that
+// are one file (file/same_file.hpp), as the line naming both; empty when there are none.
+std::string clash(const options& o, const std::string& font);
 
 }  // namespace cli
