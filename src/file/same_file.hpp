@@ -1,5 +1,12 @@
 // Whether two of a run's files are one, so that a run never writes an output over another
 // output or over the font it reads.
+//
+// LIMITATIONS
+// - Names of files that do not exist yet are compared as bytes: two spellings that a
+//   case-insensitive file system takes as one are not recognised, nor two spellings of a
+//   directory that does not exist (writing there fails anyway).
+// - The check is made once, before writing: a file renamed or linked meanwhile by another
+//   process is not seen.
 #pragma once
 
 #include <sys/types.h>
