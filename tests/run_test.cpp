@@ -640,6 +640,13 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(fs::is_symlink(f.dir / "out.pdf"));
                         EXPECT_TRUE(bytes_of(f.r.out) == reference_pdf()) << f.r.out.size() << " bytes out";
                     }},
+        output_case{.name = "pdf_through_a_link_to_dev_stdout_redirected_to_a_file",
+                    .prepare = [](const scratch& d) { fs::create_symlink("/dev/stdout", d / "out.pdf"); },
+                    .run = {.args = {"--pdf", "out.pdf"}},
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(fs::is_symlink(f.dir / "out.pdf"));
+                        EXPECT_TRUE(bytes_of(f.r.out) == reference_pdf()) << f.r.out.size() << " bytes out";
+                    }},
         // Closed standard descriptors: no file takes their place.
         output_case{.name = "closed_stderr_keeps_the_warning_out_of_the_files",
                     .run = {.closed_fds = {2}, .args = with_missing_font},

@@ -100,11 +100,18 @@ std::string temporary_name(const std::string& name, unsigned attempt) {
 
 bool is_special(const struct stat& st) { return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode); }
 
+bool is_standard_output(const struct stat& st) {
+    struct stat out;
+    return fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == st.st_dev && out.st_ino == st.st_ino;
+}
+
 }  // namespace
+
+bool written_through_link(const struct stat& target) { return is_special(target) || is_standard_output(target); }
 
 atomic_file::atomic_file(std::string path) {
     if (path == "-") {
-        fd_ = STDOUT_FILENO, in_place_ = to_stdout_ = true;
+        write_to_stdout();
         return;
     }
     size_t slash = path.rfind('/');
@@ -126,8 +133,13 @@ atomic_file::atomic_file(std::string path) {
         status_.fail(EISDIR);
         return;
     }
-    if (replacing && (is_special(old) || (S_ISLNK(old.st_mode) && fstatat(dir_, name_.c_str(), &target, 0) == 0 &&
-                                          is_special(target)))) {
+    const bool link = replacing && S_ISLNK(old.st_mode);
+    const bool through = link && fstatat(dir_, name_.c_str(), &target, 0) == 0 && written_through_link(target);
+    if (through && is_standard_output(target)) {
+        write_to_stdout();
+        return;
+    }
+    if (through || (replacing && is_special(old))) {
         open_in_place();
         return;
     }
@@ -141,6 +153,8 @@ atomic_file::atomic_file(std::string path) {
 }
 
 atomic_file::~atomic_file() { discard(); }
+
+void atomic_file::write_to_stdout() { fd_ = STDOUT_FILENO, in_place_ = to_stdout_ = true; }
 
 void atomic_file::open_in_place() {
     in_place_ = true;

@@ -10,9 +10,10 @@
 // find it.
 //
 // Special files are written in place instead, in order, with no temporary file: the name "-"
-// (standard output), and a name that is, or is a symbolic link leading to, a character
-// device, a FIFO or a socket. A FIFO that no process reads fails at once (ENXIO) rather than
-// waiting for a reader.
+// (standard output), a name that is, or is a symbolic link leading to, a character device, a
+// FIFO or a socket, and a link leading to the file standard output is open on (/dev/stdout),
+// which is written as standard output. A FIFO that no process reads fails at once (ENXIO)
+// rather than waiting for a reader.
 //
 // The new file gets the permission bits (never setuid, setgid or sticky) of the regular
 // file it replaces, or 0666 less the umask: a symbolic link at the name is replaced like any
@@ -28,6 +29,7 @@
 // - A block device at the name is replaced like a regular file, not written to.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -65,6 +67,7 @@ public:
     };
 
 private:
+    void write_to_stdout();
     void open_in_place();
     void open_temporary(mode_t mode, bool keep_mode);
     void discard();
@@ -77,6 +80,9 @@ private:
     png::write_status status_;
     listed entry_{};  // its name is null while no temporary file exists
 };
+
+// Whether a symbolic link leading to `target` is written through rather than replaced.
+bool written_through_link(const struct stat& target);
 
 // Every signal whose default action ends the process then removes every open temporary file
 // and ends the process by the same signal. A signal that was ignored when the process

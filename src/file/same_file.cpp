@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "file/atomic_file.hpp"
+
 namespace file {
 
 namespace {
@@ -25,8 +27,6 @@ file_identity identity(std::string name, int found, const struct stat& st) {
     return {std::move(name), found == 0, found == 0 ? st.st_dev : 0, found == 0 ? st.st_ino : 0};
 }
 
-bool is_special(const struct stat& st) { return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode); }
-
 }  // namespace
 
 file_identity output_identity(const std::string& path) {
@@ -34,7 +34,9 @@ file_identity output_identity(const std::string& path) {
     if (path == "-") return identity(path, fstat(STDOUT_FILENO, &st), st);
     int found = lstat(path.c_str(), &st);
     struct stat target;
-    if (found == 0 && S_ISLNK(st.st_mode) && stat(path.c_str(), &target) == 0 && is_special(target)) st = target;
+    if (found == 0 && S_ISLNK(st.st_mode) && stat(path.c_str(), &target) == 0 && file::written_through_link(target)) {
+        st = target;
+    }
     return identity(resolved_name(path), found, st);
 }
 

@@ -25,8 +25,8 @@ struct file_identity {
 };
 
 // An output's identity. "-" is standard output. A symbolic link at the name counts as
-// itself, since it is replaced, unless it leads to a special file, which is written through
-// it (atomic_file.hpp).
+// itself, since it is replaced, unless it is written through (atomic_file.hpp: it leads to a
+// special file or to standard output's file).
 file_identity output_identity(const std::string& path);
 
 // The identity of a file that is read, through any links.
