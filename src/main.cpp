@@ -105,12 +105,14 @@ void set_up_signals() {
 }
 
 // Standard input, output and error each open, onto /dev/null when closed: otherwise the first
-// file opened would take a closed one's number, and the messages would go into it.
+// file opened would take a closed one's number, and the messages would go into it. Opened
+// for reading only, so that what is written there (--help, --pdf -) still fails as it would
+// have on the closed descriptor.
 bool open_standard_descriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
         // The lowest free number: this one, since those below it are open.
-        if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) return false;
+        if (open("/dev/null", O_RDONLY) != fd) return false;
     }
     return true;
 }
