@@ -20,6 +20,8 @@
 #include <string>
 
 #include "backends/raster_sheet.hpp"
+#include "cli/design_options.hpp"
+#include "cli/dimensions_table.hpp"
 #include "cli/options.hpp"
 #include "cli/outputs.hpp"
 #include "design/shapes.hpp"
@@ -69,9 +71,12 @@ int run(const cli::options& o) {
     bool warned = false, failed = false;
     std::optional<file::pdf_file> pdf;
     const std::string pdf_name = o.pdf ? cli::output_path(o, *o.pdf) : "";
-    if (o.pdf) pdf.emplace(pdf_name, design::layer_count, std::string("stencil-sheets ") + STENCIL_VERSION);
+    // Outputs with room for text record the values they were made for, unless all are the
+    // defaults: then they stay as they always were.
+    const std::string made_for = o.design == design::parameters{} ? "" : design::describe(o.design);
+    if (o.pdf) pdf.emplace(pdf_name, design::layer_count, std::string("stencil-sheets ") + STENCIL_VERSION, made_for);
     for (int layer = 0; layer < design::layer_count; ++layer) {
-        const std::vector<design::shape> shapes = design::sheet_shapes(layer);
+        const std::vector<design::shape> shapes = design::sheet_shapes(layer, o.design);
         backends::raster_sheet s = backends::draw_raster_sheet(shapes, font);
         if (!s.font_error.empty() && !warned) {
             std::fprintf(stderr, "stencil-sheets: warning: %s: %s; labels use the built-in face\n", font.c_str(),
@@ -86,7 +91,7 @@ int run(const cli::options& o) {
         if (!file::write_sheet(name, pixels, error, page)) report(name, error), failed = true;
         if (pdf) pdf->end_page();
         name = cli::output_path(o, file::svg_file_name(layer));
-        if (o.svg && !file::write_svg_sheet(name, shapes, s.dc.face(), error)) report(name, error), failed = true;
+        if (o.svg && !file::write_svg_sheet(name, shapes, s.dc.face(), error, made_for)) report(name, error), failed = true;
     }
     std::string error;
     if (pdf && !pdf->commit(error)) report(pdf_name, error), failed = true;
@@ -127,8 +132,13 @@ int run_command_line(int argc, char** argv) {
         case cli::action::usage_error:
             std::fprintf(stderr, "stencil-sheets: %s\nTry 'stencil-sheets --help'.\n", p.error.c_str());
             return usage_error;
+        case cli::action::dimensions:
         case cli::action::run: break;
     }
+    if (std::string warning = cli::margin_warning(p.options.design); !warning.empty()) {
+        std::fprintf(stderr, "stencil-sheets: warning: %s\n", warning.c_str());
+    }
+    if (p.what == cli::action::dimensions) return print(cli::dimensions_table(p.options.design));
     return run(p.options);
 }
 

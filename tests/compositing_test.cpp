@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "raster/canvas.hpp"
+#include "raster/composite.hpp"
 
 namespace {
 
@@ -80,5 +81,52 @@ INSTANTIATE_TEST_SUITE_P(
                     blend_case{"orange_on_blue_quarter", rgba{10, 20, 250, 255}, {200, 100, 50, 255}, 0.25},
                     blend_case{"translucent_ink_on_translucent_paper", rgba{90, 180, 30, 100}, {250, 10, 120, 200}, 0.5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Stroke coverage in 4096ths, capped at 4095, widened as a16 = 16 a12 + floor(a12 / 256);
+// opaque black then takes a channel v to floor(v (65535 - a16) / 65280). The a16 and the
+// grey over white of each row are worked out by hand from that rule.
+struct widening_case {
+    double coverage;
+    uint32_t a16;
+    int grey;  // a white pixel inked at this coverage
+};
+
+TEST(coverage_widening, widens_stroke_coverage_and_blends_black_at_the_documented_corners) {
+    const raster::premultiplied black(raster::color{0, 0, 0, 255});
+    for (auto [coverage, a16, grey] : {widening_case{0, 0, 255},
+                                       widening_case{1 / 4096.0, 16, 255},
+                                       widening_case{255 / 4096.0, 4080, 240},
+                                       widening_case{256 / 4096.0, 4097, 239},
+                                       widening_case{0.25, 16388, 191},
+                                       widening_case{0.5, 32776, 127},
+                                       widening_case{0.75, 49164, 63},
+                                       widening_case{4095 / 4096.0, 65535, 0},
+                                       widening_case{1, 65535, 0},
+                                       widening_case{1.25, 65535, 0}}) {
+        SCOPED_TRACE(testing::Message() << "coverage " << coverage);
+        ASSERT_EQ(raster::coverage16(coverage), a16);
+        if (a16 == 0) continue;  // untouched: the canvas skips it
+        raster::blend over(black, a16);
+        uint8_t white[4] = {255, 255, 255, 255};
+        over(white);
+        EXPECT_EQ(int(white[0]), grey);
+        EXPECT_EQ(int(white[3]), 255);
+        for (uint32_t v = 0; v < 256; ++v) {
+            uint8_t px[4] = {uint8_t(v), uint8_t(v), uint8_t(v), 255};
+            over(px);
+            ASSERT_EQ(px[0], (v * (65535 - a16)) / 65280) << "channel " << v;
+        }
+    }
+}
+
+// Glyph coverage comes in 256ths, and over white a pixel of coverage a becomes 255 - a.
+TEST(coverage_widening, glyph_coverage_over_white_gives_255_less_the_coverage) {
+    const raster::premultiplied black(raster::color{0, 0, 0, 255});
+    for (int a = 1; a < 256; ++a) {
+        uint8_t px[4] = {255, 255, 255, 255};
+        raster::blend(black, raster::coverage16(uint8_t(a)))(px);
+        ASSERT_EQ(int(px[0]), 255 - a) << "coverage " << a;
+    }
+}
 
 }  // namespace

@@ -70,10 +70,13 @@ document read(const bytes& file, std::string& error) {
     size_t xref = std::strtoull(text_of(file, startxref + 10, std::min(file.size(), startxref + 40)).c_str(), nullptr, 10);
     if (xref >= file.size() || text_of(file, xref, xref + 5) != "xref\n") return error = "startxref misses the table", doc;
     size_t line = xref + 5, eol = find(file, "\n", line);
-    int first = 0, count = 0;
+    int first = -1, count = 0;
     std::sscanf(text_of(file, line, eol).c_str(), "%d %d", &first, &count);
     size_t entries = eol + 1;
+    // One section from object 0, which heads the list of free objects.
+    if (first != 0 || count < 1) return error = "table does not start at object 0", doc;
     if (entries + 20 * size_t(count) > file.size()) return error = "table runs past the end", doc;
+    if (text_of(file, entries, entries + 18) != "0000000000 65535 f") return error = "object 0 is not free", doc;
     for (int i = 0; i < count; ++i) {
         std::string entry = text_of(file, entries + 20 * size_t(i), entries + 20 * size_t(i) + 20);
         if (entry.size() != 20 || entry[18] != '\r' && entry[18] != ' ') return error = "bad table entry", doc;
@@ -109,6 +112,10 @@ document read(const bytes& file, std::string& error) {
     size_t trailer = find(file, "trailer\n", entries + 20 * size_t(count));
     if (trailer == std::string::npos) return error = "no trailer", doc;
     doc.trailer = text_of(file, trailer + 8, startxref);
+    // /Size counts the table's entries: a reader trusting it looks no further.
+    if (value_of(doc.trailer, "Size") != std::to_string(count)) {
+        return error = "trailer /Size " + value_of(doc.trailer, "Size") + " for a table of " + std::to_string(count), doc;
+    }
     return doc;
 }
 

@@ -24,7 +24,7 @@ struct document {
 };
 
 // Every object the table lists; empty, with `error` set, when an offset, a header, a
-// length or the table itself is wrong.
+// length, the table itself or the trailer's /Size is wrong.
 document read(const bytes& file, std::string& error);
 
 // The value after "/Key " in a dictionary's text: a number, a name, a reference "N 0 R", an

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -18,7 +19,10 @@ struct memory_sink final : png::byte_sink {
     bytes data;
     size_t fail_after = SIZE_MAX;
     bool write(const uint8_t* p, size_t n) override {
-        if (data.size() + n > fail_after) return false;
+        if (data.size() + n > fail_after) {
+            errno = ENOSPC;  // as a full disk would
+            return false;
+        }
         data.insert(data.end(), p, p + n);
         return true;
     }
@@ -134,7 +138,24 @@ TEST(pdf_writer, fails_from_the_first_failed_write_on) {
         EXPECT_FALSE(ok && w.finish()) << fail_after;
         EXPECT_FALSE(w.finish()) << fail_after;
         EXPECT_LE(sink.data.size(), fail_after);
+        EXPECT_EQ(w.status().error(), ENOSPC) << fail_after;
     }
+}
+
+// A page beyond those announced has no object numbers: it fails, writes nothing, and the
+// document stays failed.
+TEST(pdf_writer, refuses_a_page_more_than_announced) {
+    memory_sink sink;
+    pdf::pdf_writer w(sink, 1, "t", "p");
+    bytes image = zlib_image(7, 5, 7);
+    ASSERT_TRUE(w.begin() && w.begin_page(a4) && w.image_data().write(image.data(), image.size()) && w.end_page());
+    size_t before = sink.data.size();
+    EXPECT_FALSE(w.begin_page(a4));
+    EXPECT_FALSE(w.image_data().write(image.data(), image.size()));
+    EXPECT_FALSE(w.end_page());
+    EXPECT_FALSE(w.finish());
+    EXPECT_EQ(sink.data.size(), before);
+    EXPECT_EQ(w.status().error(), EINVAL);
 }
 
 TEST(pdf_writer, refuses_to_finish_with_pages_missing) {

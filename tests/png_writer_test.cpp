@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "png/png_writer.hpp"
+#include "png/write_status.hpp"
 #include "png_check.hpp"
 
 namespace {
@@ -13,12 +16,51 @@ using png_check::bytes;
 struct memory_sink final : png::byte_sink {
     bytes data;
     size_t fail_after = SIZE_MAX;  // bytes accepted before writes fail
+    int fail_errno = 0;            // left in errno by a failed write, as a system call would
     bool write(const uint8_t* p, size_t n) override {
-        if (data.size() + n > fail_after) return false;
+        if (data.size() + n > fail_after) {
+            if (fail_errno != 0) errno = fail_errno;
+            return false;
+        }
         data.insert(data.end(), p, p + n);
         return true;
     }
 };
+
+TEST(write_status, keeps_the_first_failure_and_its_errno) {
+    png::write_status s;
+    EXPECT_TRUE(s.ok());
+    EXPECT_EQ(s.message(), "");
+    EXPECT_FALSE(s.fail(ENOSPC));
+    EXPECT_FALSE(s.fail(EIO));
+    EXPECT_EQ(s.error(), ENOSPC);
+    EXPECT_EQ(s.message(), std::strerror(ENOSPC));
+    png::write_status unknown, taken;
+    unknown.fail(0);
+    EXPECT_EQ(unknown.error(), EIO);  // a failure is never lost for want of a reason
+    EXPECT_TRUE(taken.fail(png::write_status{}));
+    EXPECT_TRUE(taken.ok());
+    EXPECT_FALSE(taken.fail(s));
+    EXPECT_EQ(taken.error(), ENOSPC);
+}
+
+// Through a status, a sink's refusal is recorded with the errno it left, EIO without one, and
+// nothing reaches the sink after it.
+TEST(write_status, writes_until_the_sink_refuses_and_keeps_its_errno) {
+    const uint8_t b[4] = {1, 2, 3, 4};
+    for (int err : {EFBIG, 0}) {
+        memory_sink sink;
+        sink.fail_after = 6, sink.fail_errno = err;
+        png::write_status s;
+        errno = EPERM;  // left over from elsewhere: not the sink's reason
+        EXPECT_TRUE(s.write(sink, b, 4));
+        EXPECT_FALSE(s.write(sink, b, 4));
+        sink.fail_after = SIZE_MAX;
+        EXPECT_FALSE(s.write(sink, b, 4));
+        EXPECT_EQ(sink.data.size(), 4u);
+        EXPECT_EQ(s.error(), err != 0 ? err : EIO);
+    }
+}
 
 // An RGBA image with white paper, noise blocks, gradients and repeated rows, so that every
 // filter type wins somewhere; alpha is 255 as on a sheet.
@@ -119,6 +161,21 @@ TEST(png_writer, stops_at_the_first_failed_write_and_says_so) {
         EXPECT_FALSE(png::write_png({w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; }}, sink, error));
         EXPECT_LE(sink.data.size(), fail_after);
         EXPECT_NE(error, "") << "failing after " << fail_after;
+    }
+}
+
+// The reason the file gave reaches the error, also when the copy fails later for another.
+TEST(png_writer, names_the_files_reason) {
+    const int w = 640, h = 100;
+    bytes raster = test_raster(w, h);
+    png::rgba_image image{w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; }};
+    for (size_t fail_after : {size_t(0), size_t(30), size_t(5000)}) {
+        memory_sink out, copy;
+        out.fail_after = fail_after, out.fail_errno = ENOSPC;
+        copy.fail_after = 6000, copy.fail_errno = EPIPE;
+        std::string error;
+        EXPECT_FALSE(png::write_png(image, out, error, &copy));
+        EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error << " failing after " << fail_after;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <tuple>
 
 #include "coverage_reference.hpp"
 #include "backends/raster_sheet.hpp"
@@ -53,20 +54,33 @@ feature quarter_arc(double cx, double cy, double r, int sx, int sy) {
     return {region, distance, std::min(cx, ex), std::min(cy, ey), std::max(cx, ex), std::max(cy, ey)};
 }
 
-// The features of a layer in drawing order, straight from the design's formulas (mm x 30).
-std::vector<feature> features_of(int layer) {
-    const double s = 30, r = 4 - layer, allowance = r * 2 * pi * 90 / 360;
+// The tools and leather a sheet is made for.
+struct tools {
+    const char* name;
+    double pitch, hole_diameter, thickness;
+};
+
+// The features of a layer in drawing order, straight from the design's formulas (mm x 30):
+// the bend radius (4 - layer) x thickness, each half of the bottom row 84 mm and each column
+// 60 mm in as many equal intervals as come nearest the pitch.
+std::vector<feature> features_of(int layer, const tools& t) {
+    const double s = 30, r = (4 - layer) * t.thickness, allowance = r * 2 * pi * 90 / 360;
     const double length = 181.2 + 2 * allowance, h = allowance + 4.1;
     const double cx = 10 + length / 2, rx = 10 + length, bottom = 80.98;
+    const int row_n = std::max(1, int(std::lround(84 / t.pitch))), column_n = std::max(1, int(std::lround(60 / t.pitch)));
+    const double row_step = 84.0 / row_n, column_step = 60.0 / column_n, hole = t.hole_diameter / 2 * s;
     std::vector<feature> f;
     f.push_back(box(300, 300, length * s, 70.98 * s, 120));
-    for (int i = 0; i < 44; ++i) {
+    for (int i = 0; i < 2 * (row_n + 1); ++i) {
         double side = i % 2 ? 1 : -1;
-        f.push_back(ring((cx + side * ((i / 2) * 4 + h)) * s, 78.48 * s, 30));
+        f.push_back(ring((cx + side * ((i / 2) * row_step + h)) * s, 78.48 * s, hole));
     }
-    for (int i = 0; i < 32; ++i) f.push_back(ring((i % 2 ? rx - 2.5 : 12.5) * s, (13 + 4 * (i / 2)) * s, 30));
+    const int column_holes = 2 * (column_n + 1);
+    for (int i = 0; i < column_holes; ++i) {
+        f.push_back(ring((i % 2 ? rx - 2.5 : 12.5) * s, (13 + column_step * (i / 2)) * s, hole));
+    }
     if (layer >= 1) {
-        for (int i = 0; i < 32; ++i) f.push_back(ring((cx + (i % 2 ? h : -h)) * s, (13 + 4 * (i / 2)) * s, 30));
+        for (int i = 0; i < column_holes; ++i) f.push_back(ring((cx + (i % 2 ? h : -h)) * s, (13 + column_step * (i / 2)) * s, hole));
     }
     f.push_back(segment(10 * s, 75.98 * s, rx * s, 75.98 * s));
     f.push_back(segment(15 * s, 10 * s, 15 * s, bottom * s));
@@ -105,14 +119,15 @@ int expected(const std::vector<feature>& features, int x, int y) {
     return v;
 }
 
-class sheet_reference : public testing::TestWithParam<int> {};
+class sheet_reference : public testing::TestWithParam<std::tuple<tools, int>> {};
 
 TEST_P(sheet_reference, every_sampled_pixel_is_within_one_grey_level) {
-    const int layer = GetParam();
+    const auto& [t, layer] = GetParam();
     // No font loaded: the label is the small built-in one, sampled nowhere.
-    raster::canvas dc = backends::draw_raster_sheet(design::sheet_shapes(layer), "no font here").dc;
+    const design::parameters p{t.pitch, t.hole_diameter, t.thickness};
+    raster::canvas dc = backends::draw_raster_sheet(design::sheet_shapes(layer, p), "no font here").dc;
 
-    auto features = features_of(layer);
+    auto features = features_of(layer, t);
     std::mt19937 rng{unsigned(layer)};
     int checked = 0, off = 0;
     for (const feature& f : features) {
@@ -133,6 +148,15 @@ TEST_P(sheet_reference, every_sampled_pixel_is_within_one_grey_level) {
     EXPECT_GT(checked, 15000);
 }
 
-INSTANTIATE_TEST_SUITE_P(layers, sheet_reference, testing::Range(0, 5));
+// The design's own tools; small holes at a fine pitch on thin leather; 7 stitches per inch
+// with fine holes on leather thick enough that layer 0 nears the paper's edge.
+INSTANTIATE_TEST_SUITE_P(layers, sheet_reference,
+                         testing::Combine(testing::Values(tools{"design", 4, 2, 1}, tools{"fine", 3.38, 1.2, 0.6},
+                                                          tools{"seven_spi", 25.4 / 7, 1, 1.2}),
+                                          testing::Range(0, 5)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_layer_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace

@@ -2,6 +2,7 @@
 // against exact-geometry references of each stroke's region.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -151,6 +152,16 @@ struct polyline_case {
 
 void PrintTo(const polyline_case& c, std::ostream* os) { *os << c.name; }
 
+// Pixels within a pixel of both the stroke of a -> b and that of b -> c: where an inner
+// join that pivots through b may ink darker than the coverage.
+std::function<bool(int x, int y)> near_both(std::pair<double, double> a, std::pair<double, double> b,
+                                            std::pair<double, double> c) {
+    return [=](int x, int y) {
+        return reference::segment_distance(a.first, a.second, b.first, b.second, x + 0.5, y + 0.5) < hw + 1 &&
+               reference::segment_distance(b.first, b.second, c.first, c.second, x + 0.5, y + 0.5) < hw + 1;
+    };
+}
+
 class polyline_stroke : public testing::TestWithParam<polyline_case> {};
 
 TEST_P(polyline_stroke, covers_the_union_of_its_segments) {
@@ -169,7 +180,16 @@ TEST_P(polyline_stroke, covers_the_union_of_its_segments) {
     int mismatches = 0;
     for (int y = 0; y < 60; ++y) {
         for (int x = 0; x < 120; ++x) {
-            int want = reference::inked(255, reference::pixel_coverage(region, x, y)), got = red(dc, x, y);
+            double band = std::numeric_limits<double>::infinity();
+            for (size_t i = 0; i + 1 < c.points.size(); ++i) {
+                auto [x1, y1] = c.points[i];
+                auto [x2, y2] = c.points[i + 1];
+                band = std::min(band, reference::segment_distance(x1, y1, x2, y2, x + 0.5, y + 0.5) - hw);
+            }
+            double coverage = band > reference::half_diagonal    ? 0
+                              : band < -reference::half_diagonal ? 1
+                                                                 : reference::pixel_coverage(region, x, y);
+            int want = reference::inked(255, coverage), got = red(dc, x, y);
             bool ok = got <= want + 1 && (got >= want - 1 || c.may_be_darker(x, y));
             if (!ok && ++mismatches < 10) ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << ", reference " << want;
         }
@@ -193,7 +213,19 @@ INSTANTIATE_TEST_SUITE_P(
                       }},
         // Back over its own track: the overlap's edges sum their coverage, the rest is exact.
         polyline_case{"doubling_back", {{20.3, 30.2}, {80.3, 30.2}, {40.3, 30.2}},
-                      [](int x, int) { return x >= 36; }}),
+                      [](int x, int) { return x >= 36; }},
+        // Turns of 150 degrees between a 70 px and a 6 px segment: a cut at the inner corner
+        // would take 14 px from each, more than the short one has, so that side pivots. Each
+        // turn direction puts the inner corner on the other side of the path, and each order
+        // puts the short segment before or after the turn.
+        polyline_case{"sharp_turn_up_onto_a_short_segment", {{15.3, 30.2}, {85.3, 30.2}, {80.1, 27.2}},
+                      near_both({15.3, 30.2}, {85.3, 30.2}, {80.1, 27.2})},
+        polyline_case{"sharp_turn_down_onto_a_short_segment", {{15.3, 30.2}, {85.3, 30.2}, {80.1, 33.2}},
+                      near_both({15.3, 30.2}, {85.3, 30.2}, {80.1, 33.2})},
+        polyline_case{"short_segment_then_a_sharp_turn_up", {{80.1, 33.2}, {85.3, 30.2}, {15.3, 30.2}},
+                      near_both({80.1, 33.2}, {85.3, 30.2}, {15.3, 30.2})},
+        polyline_case{"short_segment_then_a_sharp_turn_down", {{80.1, 27.2}, {85.3, 30.2}, {15.3, 30.2}},
+                      near_both({80.1, 27.2}, {85.3, 30.2}, {15.3, 30.2})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(stroke, non_finite_coordinates_draw_nothing) {

@@ -197,7 +197,8 @@ void title(document& doc, const std::vector<design::shape>& shapes) {
 
 }  // namespace
 
-std::string svg_sheet(const std::vector<design::shape>& shapes, const text::truetype_face* face) {
+std::string svg_sheet(const std::vector<design::shape>& shapes, const text::truetype_face* face,
+                      const std::string& description) {
     document doc;
     doc.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
     doc.text += " width=\"";
@@ -208,6 +209,11 @@ std::string svg_sheet(const std::vector<design::shape>& shapes, const text::true
     doc.point(design::a4_dimensions.X, design::a4_dimensions.Y);
     doc.text += "\">\n";
     title(doc, shapes);
+    if (!description.empty()) {
+        doc.text += "<desc>";
+        doc.escaped(description);
+        doc.text += "</desc>\n";
+    }
     std::optional<design::feature> group;
     for (const design::shape& s : shapes) {
         if (s.feature != group) {

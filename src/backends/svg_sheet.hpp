@@ -46,7 +46,9 @@ namespace backends {
 
 // The SVG document of a sheet with these shapes. The label is laid out in `face`, or in the
 // built-in face when it is null: pass the raster sheet's canvas face(), loaded at the
-// sheets' em, so that both sheets carry the same label.
-std::string svg_sheet(const std::vector<design::shape>& shapes, const text::truetype_face* face);
+// sheets' em, so that both sheets carry the same label. A `description`, one line of what
+// the sheet was made for, goes into a <desc> after the <title>; none when it is empty.
+std::string svg_sheet(const std::vector<design::shape>& shapes, const text::truetype_face* face,
+                      const std::string& description = "");
 
 }  // namespace backends

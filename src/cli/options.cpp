@@ -2,11 +2,13 @@
 
 #include <getopt.h>
 
+#include "cli/design_options.hpp"
+
 namespace cli {
 
 namespace {
 
-enum long_only : int { opt_version = 256, opt_font, opt_svg, opt_pdf };
+enum long_only : int { opt_version = 256, opt_font, opt_svg, opt_pdf, opt_pitch, opt_hole_diameter, opt_thickness, opt_dimensions };
 
 const option long_options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -15,6 +17,10 @@ const option long_options[] = {
     {"output-dir", required_argument, nullptr, 'o'},
     {"svg", no_argument, nullptr, opt_svg},
     {"pdf", required_argument, nullptr, opt_pdf},
+    {"pitch", required_argument, nullptr, opt_pitch},
+    {"hole-diameter", required_argument, nullptr, opt_hole_diameter},
+    {"thickness", required_argument, nullptr, opt_thickness},
+    {"dimensions", no_argument, nullptr, opt_dimensions},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -39,11 +45,12 @@ std::string rejected(int c, const std::string& element) {
 
 parsed parse(int argc, char** argv) {
     parsed p;
+    design_values given;
     opterr = 0;
-    optind = 1;
+    optind = 0;  // not 1: glibc then also forgets where an earlier scan stopped
     // '+' stops at the first operand instead of moving operands behind the options; ':'
     // tells a missing argument apart from an unknown option.
-    for (int before = optind, c; (c = getopt_long(argc, argv, "+:ho:", long_options, nullptr)) != -1; before = optind) {
+    for (int before = 1, c; (c = getopt_long(argc, argv, "+:ho:", long_options, nullptr)) != -1; before = optind) {
         switch (c) {
             case 'h': p.what = action::help; break;
             case opt_version: p.what = action::version; break;
@@ -57,10 +64,17 @@ parsed parse(int argc, char** argv) {
                 if (!*optarg) return {action::usage_error, {}, empty_name("--pdf")};
                 p.options.pdf = optarg;
                 break;
+            case opt_pitch: given.pitch = optarg; break;
+            case opt_hole_diameter: given.hole_diameter = optarg; break;
+            case opt_thickness: given.thickness = optarg; break;
+            case opt_dimensions: p.what = action::dimensions; break;
             default: return {action::usage_error, {}, rejected(c, argv[optind > before ? optind - 1 : optind])};
         }
     }
     if (optind < argc) return {action::usage_error, {}, std::string("extra operand '") + argv[optind] + "'"};
+    if (std::string error = read_design_values(given, p.options.design); !error.empty()) {
+        return {action::usage_error, {}, error};
+    }
     return p;
 }
 
@@ -76,8 +90,24 @@ std::string usage() {
            "                        scale (print at actual size, never fit to page); - is\n"
            "                        standard output\n"
            "      --svg             also write each sheet as a vector cut file, out-000N.svg\n"
+           "      --pitch P         the stitching chisel's pitch, 2 to 10 mm: millimetres (3.38\n"
+           "                        or 3.38mm) or stitches per inch (7spi = 25.4/7 mm); default 4\n"
+           "      --hole-diameter D the holes' diameter in mm, at least 0.5 and small enough that\n"
+           "                        neighbouring rings do not touch; default 2\n"
+           "      --thickness T     the leather's thickness in mm, 0 to 3 as far as the longest\n"
+           "                        layer stays on the paper; default 1\n"
+           "      --dimensions      print each layer's dimensions, hole counts and fitted\n"
+           "                        intervals for these options, and write nothing\n"
            "  -h, --help            show this help and exit\n"
            "      --version         show the version and exit\n"
+           "\n"
+           "Every row and column of holes keeps its two end holes where the design puts them,\n"
+           "in the corners and at the row's ends: a span of length s gets round(s / P) equal\n"
+           "intervals (at least one), so the holes come as near the pitch as fits exactly. Each\n"
+           "half of the bottom row spans 84 mm, each column 60 mm. Layer L (0 to 4) bends round\n"
+           "a radius of (4 - L) x T, and is longer than layer 4 by two quarter circles of it.\n"
+           "A drawing that would leave the paper is a usage error; one that comes within 5 mm\n"
+           "of its edge, where printers may not print, draws a warning.\n"
            "\n"
            "A long option may be shortened to any unique prefix (--pd); an option given more than\n"
            "once takes its last value.\n"

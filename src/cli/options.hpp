@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "design/parameters.hpp"
+
 namespace cli {
 
 inline constexpr const char* default_font_path = "assets/iosevka-heavy.ttf";
@@ -15,9 +17,11 @@ struct options {
     std::optional<std::string> output_dir;  // none: the working directory
     bool svg = false;                       // also the vector cut files
     std::optional<std::string> pdf;         // also this print-ready PDF; "-": standard output
+    design::parameters design;              // the tools and leather the sheets fit
 };
 
-enum class action { run, help, version, usage_error };
+// dimensions: print the layers' dimensions for the options, and write nothing.
+enum class action { run, help, version, dimensions, usage_error };
 
 struct parsed {
     action what = action::run;

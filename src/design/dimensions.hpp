@@ -23,33 +23,47 @@ inline constexpr double hole_spacing = 4;
 inline constexpr double initial_hole_spacing_from_center = 4.1;
 inline constexpr double optimal_angle = 90;  // degrees
 inline constexpr double layer_offset = 12;   // between the divider levels of consecutive layers
+inline constexpr double leather_thickness = 1;  // each layer's bend radius is this much less than the last
+
+// The spans whose end holes stay where they are whatever the pitch: each half of the bottom
+// row, from the innermost hole to the side column's line, and each column, top to bottom.
+inline constexpr double bottom_row_half_span = 21 * hole_spacing;
+inline constexpr double column_span = 15 * hole_spacing;
+inline constexpr double first_column_hole_y = page_margins + 3;
 
 // The layer whose arc allowance is 0 is this long: its half reaches from the centre line over
-// the innermost hole gap, 21 hole pitches and half a stitching band to the outline.
-inline constexpr double base_length = 2 * (initial_hole_spacing_from_center + 21 * hole_spacing + stitching_width / 2);
+// the innermost hole gap, the bottom row's half and half a stitching band to the outline.
+inline constexpr double base_length = 2 * (initial_hole_spacing_from_center + bottom_row_half_span + stitching_width / 2);
 inline constexpr double stencil_height = 70.98;
 inline constexpr double hole_radius = 1;
 
 inline constexpr double line_width = 0.25;
 
 // The dimensions of one layer. A layer is longer than the base length by two 90 degree arcs
-// of radius (4 - layer) mm, and its innermost holes sit one such arc further from its centre
-// line than in layer 4.
+// of its bend radius, (4 - layer) leather thicknesses, and its innermost holes sit one such
+// arc further from its centre line than in layer 4.
 struct layer_dimensions {
     fcoords stencil_dimensions;  // outline length and height
     double hole_spacing_from_center;
     double center_x;  // the outline's vertical centre line
     double right_x;   // the outline's right edge
     double bottom_y;  // the outline's bottom edge
+    double bend_radius;
+    double arc_allowance;  // the length of one arc of the bend radius
 };
 
-constexpr layer_dimensions dimensions_of(int layer) {
-    double r = 4 - layer;
+constexpr layer_dimensions dimensions_of(int layer, double thickness = leather_thickness) {
+    double r = (4 - layer) * thickness;
     double arc_allowance = r * 2 * std::numbers::pi * optimal_angle / 360;
     fcoords stencil_dimensions = {base_length + 2 * arc_allowance, stencil_height};
     double hole_spacing_from_center = arc_allowance + initial_hole_spacing_from_center;
-    return {stencil_dimensions, hole_spacing_from_center, 0.5 * stencil_dimensions.X + page_margins,
-            page_margins + stencil_dimensions.X, page_margins + stencil_dimensions.Y};
+    return {stencil_dimensions,
+            hole_spacing_from_center,
+            0.5 * stencil_dimensions.X + page_margins,
+            page_margins + stencil_dimensions.X,
+            page_margins + stencil_dimensions.Y,
+            r,
+            arc_allowance};
 }
 
 }  // namespace design

@@ -1,28 +1,25 @@
+#include "design/hole_spans.hpp"
 #include "design/shapes.hpp"
 
 namespace design {
 
 namespace {
 
-constexpr int bottom_row_holes = 44;
-constexpr int column_holes = 32;  // two columns together
-constexpr double first_column_hole_y = page_margins + 3;
-
 double side_of(int i) { return 2 * (i % 2) - 1; }  // -1 left for even i, +1 right for odd i
-
-double column_y(int i) { return first_column_hole_y + (i / 2) * hole_spacing; }
-
-shape hole(double x, double y) { return {feature::holes, circle{{x, y}, hole_radius}}; }
 
 }  // namespace
 
 // The bottom row from the centre outwards, alternating left and right; the side columns row
 // by row from the top, left first; from layer 1 on the centre columns likewise.
-std::vector<shape> stitching_holes(int layer, const layer_dimensions& d) {
-    const double h = d.hole_spacing_from_center;
+std::vector<shape> stitching_holes(int layer, const layer_dimensions& d, const parameters& p) {
+    const double h = d.hole_spacing_from_center, radius = p.hole_diameter / 2;
+    const hole_spans spans = hole_spans_of(p.pitch);
+    auto hole = [radius](double x, double y) { return shape{feature::holes, circle{{x, y}, radius}}; };
+    auto column_y = [&spans](int i) { return first_column_hole_y + spans.column.at(i / 2); };
+    const int row_holes = 2 * spans.bottom_row_half.holes(), column_holes = 2 * spans.column.holes();
     std::vector<shape> holes;
-    for (int i = 0; i < bottom_row_holes; ++i) {
-        holes.push_back(hole(d.center_x + side_of(i) * ((i / 2) * hole_spacing + h), d.bottom_y - stitching_width / 2));
+    for (int i = 0; i < row_holes; ++i) {
+        holes.push_back(hole(d.center_x + side_of(i) * (spans.bottom_row_half.at(i / 2) + h), d.bottom_y - stitching_width / 2));
     }
     for (int i = 0; i < column_holes; ++i) {
         double x = i % 2 == 0 ? page_margins + stitching_width / 2 : d.right_x - stitching_width / 2;

@@ -1,14 +1,26 @@
 #include "design/parameters.hpp"
 
 #include <cstdio>
+#include <cstring>
 
 namespace design {
 
+bool operator==(const paper& a, const paper& b) {
+    return std::strcmp(a.name, b.name) == 0 && a.size.X == b.size.X && a.size.Y == b.size.Y;
+}
+
+std::string millimetres(double v) {
+    char text[320];  // the widest double in %.4f
+    std::snprintf(text, sizeof text, "%.4f", v);
+    std::string s = text;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
 std::string describe(const parameters& p) {
-    char text[160];
-    std::snprintf(text, sizeof text, "pitch %.4g mm, hole diameter %.4g mm, leather thickness %.4g mm, paper %s", p.pitch,
-                  p.hole_diameter, p.thickness, p.paper.name);
-    return text;
+    return "pitch " + millimetres(p.pitch) + " mm, hole diameter " + millimetres(p.hole_diameter) +
+           " mm, leather thickness " + millimetres(p.thickness) + " mm, paper " + p.paper.name;
 }
 
 }  // namespace design

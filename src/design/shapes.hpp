@@ -56,7 +56,9 @@ struct shape {
 };
 
 // The layer's shapes in drawing order: outline, stitching holes, guide lines, divider
-// (layers 2 to 4), label, reference grid, for the tools and paper of `p`.
+// (layers 2 to 4), label, reference grid, for the tools and leather of `p`. The holes are
+// fitted to p.pitch (design/hole_spans.hpp) and the layer's length to p.thickness; `p` is
+// taken as it is: design/limits.hpp tells whether its holes and drawing fit.
 std::vector<shape> sheet_shapes(int layer, const parameters& p = {});
 
 // The layer's label among its shapes, or null when there is none.
@@ -64,7 +66,7 @@ const label* label_of(const std::vector<shape>& shapes);
 
 // The parts, each in drawing order.
 shape outline(const layer_dimensions& d);
-std::vector<shape> stitching_holes(int layer, const layer_dimensions& d);
+std::vector<shape> stitching_holes(int layer, const layer_dimensions& d, const parameters& p);
 std::vector<shape> guide_lines(int layer, const layer_dimensions& d);
 std::vector<shape> divider(int layer, const layer_dimensions& d);
 shape layer_label(int layer, const layer_dimensions& d);

@@ -2,10 +2,10 @@
 
 namespace design {
 
-std::vector<shape> sheet_shapes(int layer, const parameters&) {
-    const layer_dimensions d = dimensions_of(layer);
+std::vector<shape> sheet_shapes(int layer, const parameters& p) {
+    const layer_dimensions d = dimensions_of(layer, p.thickness);
     std::vector<shape> shapes{outline(d)};
-    for (auto part : {stitching_holes(layer, d), guide_lines(layer, d), divider(layer, d)}) {
+    for (auto part : {stitching_holes(layer, d, p), guide_lines(layer, d), divider(layer, d)}) {
         shapes.insert(shapes.end(), part.begin(), part.end());
     }
     shapes.push_back(layer_label(layer, d));

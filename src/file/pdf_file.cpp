@@ -10,21 +10,26 @@ constexpr double points_per_mm = 72 / 25.4;
 
 }  // namespace
 
-pdf_file::pdf_file(const std::string& path, int pages, const std::string& producer)
-    : file_(path), writer_(file_, pages, "Stencil sheets", producer), ok_(file_.is_open() && writer_.begin()) {}
-
-png::byte_sink* pdf_file::begin_page(const std::string& label, int width, int height) {
-    ok_ = ok_ && writer_.begin_page({width, height, design::a4_dimensions.X * points_per_mm,
-                                     design::a4_dimensions.Y * points_per_mm, label});
-    return ok_ ? &writer_.image_data() : nullptr;
+pdf_file::pdf_file(const std::string& path, int pages, const std::string& producer, const std::string& subject)
+    : file_(path), writer_(file_, pages, "Stencil sheets", producer, subject) {
+    writer_.begin();
 }
 
-void pdf_file::end_page() { ok_ = ok_ && writer_.end_page(); }
+png::byte_sink* pdf_file::begin_page(const std::string& label, int width, int height) {
+    bool begun = writer_.begin_page({width, height, design::a4_dimensions.X * points_per_mm,
+                                     design::a4_dimensions.Y * points_per_mm, label});
+    return begun ? &writer_.image_data() : nullptr;
+}
+
+void pdf_file::end_page() { writer_.end_page(); }
 
 bool pdf_file::commit(std::string& error) {
-    ok_ = ok_ && writer_.finish() && file_.commit();
-    if (!ok_) error = !file_.error().empty() ? file_.error() : "the document is incomplete";
-    return ok_;
+    if (writer_.finish() && file_.commit()) return true;
+    // The file's own reason first: it also knows why it could not be made or renamed.
+    error = !file_.error().empty()     ? file_.error()
+            : !writer_.status().ok()   ? writer_.status().message()
+                                       : "the document is incomplete";
+    return false;
 }
 
 }  // namespace file

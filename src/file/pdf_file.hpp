@@ -12,8 +12,9 @@ namespace file {
 
 class pdf_file {
 public:
-    // A document of `pages` sheets at `path`, with `producer` as the program that made it.
-    pdf_file(const std::string& path, int pages, const std::string& producer);
+    // A document of `pages` sheets at `path`, with `producer` as the program that made it and
+    // `subject`, when not empty, as what the sheets were made for.
+    pdf_file(const std::string& path, int pages, const std::string& producer, const std::string& subject = "");
 
     // Where the next sheet's image data goes: an A4 page of its own labelled `label`, for a
     // sheet of width x height pixels. Null once the file has failed.
@@ -25,8 +26,7 @@ public:
 
 private:
     atomic_file file_;
-    pdf::pdf_writer writer_;
-    bool ok_;
+    pdf::pdf_writer writer_;  // its status is the document's: a file that is not open refuses every byte
 };
 
 }  // namespace file

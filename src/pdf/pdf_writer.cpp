@@ -1,5 +1,6 @@
 #include "pdf/pdf_writer.hpp"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace pdf {
@@ -30,16 +31,15 @@ std::string literal(const std::string& text) {
     return out + ")";
 }
 
-pdf_writer::pdf_writer(png::byte_sink& out, int page_count, std::string title, std::string producer)
-    : out_(out), page_count_(page_count), title_(std::move(title)), producer_(std::move(producer)),
+pdf_writer::pdf_writer(png::byte_sink& out, int page_count, std::string title, std::string producer, std::string subject)
+    : out_(out), page_count_(page_count), title_(std::move(title)), producer_(std::move(producer)), subject_(std::move(subject)),
       offsets_(size_t(4 + 4 * page_count), 0) {}
 
 bool pdf_writer::counted_sink::write(const uint8_t* data, size_t size) { return w_.put_bytes(data, size); }
 
 bool pdf_writer::put_bytes(const uint8_t* data, size_t size) {
-    ok_ = ok_ && out_.write(data, size);
     written_ += size;
-    return ok_;
+    return status_.write(out_, data, size);
 }
 
 bool pdf_writer::put(const std::string& text) { return put_bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size()); }
@@ -55,6 +55,8 @@ bool pdf_writer::begin() {
 }
 
 bool pdf_writer::begin_page(const page_image& p) {
+    // Its objects would have no numbers in the table.
+    if (page_ + 1 == page_count_) return status_.fail(EINVAL);
     ++page_;
     labels_.push_back(p.label);
     int page = page_object(page_), content = page + 1, image = page + 2, length = page + 3;
@@ -71,7 +73,7 @@ bool pdf_writer::begin_page(const page_image& p) {
         " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors 3 "
         "/BitsPerComponent 8 /Columns " + columns + " >> /Length " + ref(length) + " >>\nstream\n");
     stream_start_ = written_;
-    return ok_;
+    return status_.ok();
 }
 
 bool pdf_writer::end_page() {
@@ -95,7 +97,8 @@ bool pdf_writer::finish() {
     put("<< /Type /Catalog /Pages " + ref(page_tree) + " /PageLabels << /Nums [" + labels +
         "] >> /ViewerPreferences << /PrintScaling /None >> >>\nendobj\n");
     begin_object(information);
-    put("<< /Title " + literal(title_) + " /Producer " + literal(producer_) + " >>\nendobj\n");
+    std::string subject = subject_.empty() ? "" : " /Subject " + literal(subject_);
+    put("<< /Title " + literal(title_) + subject + " /Producer " + literal(producer_) + " >>\nendobj\n");
     uint64_t xref = written_;
     std::string table = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
     for (size_t i = 1; i < offsets_.size(); ++i) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "png/png_writer.hpp"
+#include "png/write_status.hpp"
 
 namespace pdf {
 
@@ -27,12 +28,14 @@ struct page_image {
 
 class pdf_writer {
 public:
-    // `page_count` pages will follow. Nothing is written until begin().
-    pdf_writer(png::byte_sink& out, int page_count, std::string title, std::string producer);
+    // `page_count` pages will follow. Nothing is written until begin(). An empty `subject`
+    // is left out of the document information.
+    pdf_writer(png::byte_sink& out, int page_count, std::string title, std::string producer, std::string subject = "");
 
     // The header. Every call returns false once the sink has failed.
     bool begin();
-    // A page's objects up to the start of its image data.
+    // A page's objects up to the start of its image data. A page beyond those announced
+    // fails the document.
     bool begin_page(const page_image& page);
     // The page's image data, the zlib stream, in as many pieces as it comes.
     png::byte_sink& image_data() { return image_data_; }
@@ -41,6 +44,8 @@ public:
     // The page tree, catalogue, information, cross-reference table and trailer; false too
     // when fewer pages than announced were written.
     bool finish();
+    // The first failure: the sink's errno, or EINVAL for a page too many.
+    const png::write_status& status() const { return status_; }
 
 private:
     class counted_sink final : public png::byte_sink {
@@ -59,13 +64,13 @@ private:
 
     png::byte_sink& out_;
     int page_count_;
-    std::string title_, producer_;
+    std::string title_, producer_, subject_;
     std::vector<std::string> labels_;
     std::vector<uint64_t> offsets_;  // of each object, by number; 0 for object 0
     uint64_t written_ = 0;
     uint64_t stream_start_ = 0;
     int page_ = -1;
-    bool ok_ = true;
+    png::write_status status_;
     counted_sink image_data_{*this};
 };
 

@@ -13,6 +13,7 @@
 
 #include "png/deflate.hpp"
 #include "png/row_filter.hpp"
+#include "png/write_status.hpp"
 
 namespace png {
 
@@ -182,48 +183,50 @@ private:
     const uint8_t* prior_rgba_ = nullptr;
 };
 
-// Passes bytes on until the sink first refuses them, then takes no more.
+// Passes bytes on until the sink first refuses them, then takes no more; keeps why.
 class latch final : public byte_sink {
 public:
     explicit latch(byte_sink* out) : out_(out) {}
-    bool write(const uint8_t* data, size_t size) override {
-        if (out_ && !out_->write(data, size)) out_ = nullptr;
-        return out_ != nullptr;
-    }
-    bool open() const { return out_ != nullptr; }
+    bool write(const uint8_t* data, size_t size) override { return out_ && status_.write(*out_, data, size); }
+    bool open() const { return out_ && status_.ok(); }
+    const write_status& status() const { return status_; }
 
 private:
     byte_sink* out_;
+    write_status status_;
 };
 
-// The zlib stream to the IDAT chunks and to a copy, for as long as either takes it.
+// The zlib stream to the IDAT chunks of the file and to a copy, for as long as either takes
+// it. The chunks fail only when the file does.
 class tee final : public byte_sink {
 public:
-    tee(byte_sink& idat, latch& copy) : idat_(idat), copy_(copy) {}
+    tee(idat_chunks& idat, const latch& file, latch& copy) : idat_(idat), file_(file), copy_(copy) {}
     bool write(const uint8_t* data, size_t size) override {
-        idat_open_ = idat_open_ && idat_.write(data, size);
-        return copy_.write(data, size) || idat_open_;
+        bool to_file = file_.open() && idat_.write(data, size);
+        return copy_.write(data, size) || to_file;
     }
 
 private:
-    byte_sink& idat_;
+    idat_chunks& idat_;
+    const latch& file_;
     latch& copy_;
-    bool idat_open_ = true;
 };
 
-bool write_image(const rgba_image& image, byte_sink& out, byte_sink* image_data) {
+// The file's status: failed once the file refused bytes.
+write_status write_image(const rgba_image& image, byte_sink& out, byte_sink* image_data) {
     latch file(&out), copy(image_data);
     write_header(image, file);
-    if (!file.open() && !copy.open()) return false;
+    if (!file.open() && !copy.open()) return file.status();
     idat_chunks idat(file);
-    tee stream(idat, copy);
+    tee stream(idat, file, copy);
     zlib_encoder z(size_t(image.width) * 3 + 1, stream);
     row_stage rows(image.width);
     for (int y = 0; y < image.height; ++y) {
-        if (!rows.add(image.row(y), z)) return false;
+        if (!rows.add(image.row(y), z)) return file.status();
     }
     z.finish();  // a failure here is the file's or the copy's, which each tells
-    return idat.finish() && write_chunk(file, "IEND", nullptr, 0);
+    if (file.open() && idat.finish()) write_chunk(file, "IEND", nullptr, 0);
+    return file.status();
 }
 
 }  // namespace
@@ -233,11 +236,9 @@ bool write_png(const rgba_image& image, byte_sink& out, std::string& error, byte
         error = "an image needs a width and a height of at least one pixel";
         return false;
     }
-    if (!write_image(image, out, image_data)) {
-        error = "the image data could not be written out";
-        return false;
-    }
-    return true;
+    write_status status = write_image(image, out, image_data);
+    if (!status.ok()) error = "the image data could not be written out: " + status.message();
+    return status.ok();
 }
 
 }  // namespace png

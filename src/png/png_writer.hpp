@@ -27,7 +27,8 @@ inline constexpr size_t idat_size = 32768;
 
 // Encodes `image` into `out`. On failure returns false with `error` saying what failed: an
 // image without pixels is refused before anything is written, otherwise it is `out` that
-// refused bytes. Out of memory throws std::bad_alloc.
+// refused bytes, and `error` ends with the system's reason it left in errno (see
+// byte_sink.hpp). Out of memory throws std::bad_alloc.
 //
 // With `image_data`, the zlib stream (the IDAT chunks' data, joined) goes there too, as it is
 // made; the encoding then goes on while either sink takes bytes, so that a failing file does

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "png/byte_sink.hpp"
+
 namespace png {
 
 class write_status {
@@ -21,6 +23,13 @@ public:
     }
     // Takes on the first failure of another status too.
     bool fail(const write_status& other) { return other.ok() || fail(other.error_); }
+    // Passes bytes on to `out` while no failure is recorded; a refusal is recorded with the
+    // errno that the sink's failed call left (EIO when it left none).
+    bool write(byte_sink& out, const uint8_t* data, size_t size) {
+        if (!ok()) return false;
+        errno = 0;
+        return out.write(data, size) || fail(errno);
+    }
     int error() const { return error_; }
     // The system's text for the failure; empty while there is none.
     std::string message() const { return error_ ? std::strerror(error_) : ""; }

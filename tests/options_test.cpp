@@ -1,0 +1,107 @@
+// The command line as the program reads it: what each argument list parses to, and where an
+// output file given by name lands.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/options.hpp"
+
+namespace {
+
+struct path_case {
+    const char* name;
+    std::optional<std::string> output_dir;
+    std::string file, path;
+};
+
+void PrintTo(const path_case& c, std::ostream* os) { *os << c.name; }
+
+class output_path : public testing::TestWithParam<path_case> {};
+
+TEST_P(output_path, joins_a_relative_name_under_the_output_dir_once) {
+    const path_case& c = GetParam();
+    cli::options o;
+    o.output_dir = c.output_dir;
+    EXPECT_EQ(cli::output_path(o, c.file), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, output_path,
+    testing::Values(path_case{"working_directory", std::nullopt, "out-0000.png", "out-0000.png"},
+                    path_case{"working_directory_absolute", std::nullopt, "/tmp/sheets.pdf", "/tmp/sheets.pdf"},
+                    path_case{"relative_dir", "prints", "out-0003.png", "prints/out-0003.png"},
+                    path_case{"dir_with_a_trailing_slash", "prints/", "out-0003.png", "prints/out-0003.png"},
+                    path_case{"absolute_dir_with_a_trailing_slash", "/srv/prints/", "out-0001.svg", "/srv/prints/out-0001.svg"},
+                    path_case{"root_dir", "/", "sheets.pdf", "/sheets.pdf"},
+                    path_case{"relative_name_with_a_dir_of_its_own", "prints", "pdf/sheets.pdf", "prints/pdf/sheets.pdf"},
+                    path_case{"absolute_name_ignores_the_dir", "prints", "/tmp/sheets.pdf", "/tmp/sheets.pdf"},
+                    path_case{"absolute_name_ignores_a_dir_with_a_slash", "prints/", "/tmp/sheets.pdf", "/tmp/sheets.pdf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct parse_case {
+    const char* name;
+    std::vector<std::string> args;  // after the program's name
+    cli::action what;
+    std::string error;
+    cli::options want;  // with run
+};
+
+void PrintTo(const parse_case& c, std::ostream* os) { *os << c.name; }
+
+cli::options with(void (*set)(cli::options&)) {
+    cli::options o;
+    set(o);
+    return o;
+}
+
+cli::parsed parse_args(std::vector<std::string> args) {
+    args.insert(args.begin(), "stencil-sheets");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return cli::parse(int(args.size()), argv.data());
+}
+
+class parse : public testing::TestWithParam<parse_case> {};
+
+// Each parse starts afresh, even after one that stopped inside a cluster of short options.
+TEST_P(parse, reads_each_option_and_names_what_was_wrong) {
+    const parse_case& c = GetParam();
+    ASSERT_EQ(parse_args({"-xh"}).what, cli::action::usage_error);
+    cli::parsed p = parse_args(c.args);
+    EXPECT_EQ(p.what, c.what);
+    EXPECT_EQ(p.error, c.error);
+    if (c.what != cli::action::run) return;
+    EXPECT_EQ(p.options.font_path, c.want.font_path);
+    EXPECT_EQ(p.options.font_given, c.want.font_given);
+    EXPECT_EQ(p.options.output_dir, c.want.output_dir);
+    EXPECT_EQ(p.options.svg, c.want.svg);
+    EXPECT_EQ(p.options.pdf, c.want.pdf);
+}
+
+using cli::action;
+
+INSTANTIATE_TEST_SUITE_P(
+    table, parse,
+    testing::Values(
+        parse_case{"no_arguments", {}, action::run, "", {}},
+        parse_case{"output_dir_short", {"-o", "prints"}, action::run, "", with([](cli::options& o) { o.output_dir = "prints"; })},
+        parse_case{"output_dir_joined", {"--output-dir=prints/"}, action::run, "",
+                   with([](cli::options& o) { o.output_dir = "prints/"; })},
+        parse_case{"font", {"--font", "f.ttf"}, action::run, "",
+                   with([](cli::options& o) { o.font_path = "f.ttf", o.font_given = true; })},
+        parse_case{"pdf_and_svg", {"--svg", "--pdf=/tmp/s.pdf"}, action::run, "",
+                   with([](cli::options& o) { o.svg = true, o.pdf = "/tmp/s.pdf"; })},
+        parse_case{"value_that_looks_like_an_option", {"--pdf", "--svg"}, action::run, "",
+                   with([](cli::options& o) { o.pdf = "--svg"; })},
+        parse_case{"help", {"--svg", "-h"}, action::help, "", {}},
+        parse_case{"version", {"--version"}, action::version, "", {}},
+        parse_case{"unknown_short_in_a_cluster", {"-hx"}, action::usage_error, "invalid option -- 'x'", {}},
+        parse_case{"missing_value", {"--pdf"}, action::usage_error, "option '--pdf' requires an argument", {}},
+        parse_case{"operand", {"-o", "d", "sheets"}, action::usage_error, "extra operand 'sheets'", {}},
+        parse_case{"options_after_an_operand", {"sheets", "--svg"}, action::usage_error, "extra operand 'sheets'", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

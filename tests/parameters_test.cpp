@@ -1,0 +1,276 @@
+// The design fitted to the user's tools and leather: every span's end holes where the
+// design has them, equal intervals between, the counts the pitch gives, rings apart, layers
+// bent round the leather; and the checks of what fits, against figures worked out here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <tuple>
+
+#include "design/hole_spans.hpp"
+#include "design/limits.hpp"
+#include "design/shapes.hpp"
+
+namespace {
+
+using namespace design;
+constexpr double pi = std::numbers::pi;
+constexpr double exact = 1e-9;  // mm
+
+template <class T>
+std::vector<T> parts(const std::vector<shape>& shapes, design::feature f) {
+    std::vector<T> out;
+    for (const shape& s : shapes) {
+        if (const T* t = std::get_if<T>(&s.geometry); t && s.feature == f) out.push_back(*t);
+    }
+    return out;
+}
+
+// A layer's figures from the bend rule: radius (4 - layer) x thickness, two quarter circles
+// of it added to the 181.2 mm of layer 4.
+struct layer_figures {
+    double length, h, centre_x, right_x;
+};
+
+layer_figures figures_of(int layer, double thickness) {
+    const double allowance = (4 - layer) * thickness * pi / 2;
+    const double length = 181.2 + 2 * allowance;
+    return {length, 4.1 + allowance, 10 + length / 2, 10 + length};
+}
+
+int intervals(double span, double pitch) { return std::max(1, int(std::lround(span / pitch))); }
+
+// Holes i0, i0 + step, ... (n + 1 of them) run from `from` to `to` in equal steps.
+void expect_span(const std::vector<circle>& holes, size_t i0, size_t step, int n, fcoords from, fcoords to,
+                 const std::string& what) {
+    ASSERT_LE(i0 + step * size_t(n), holes.size()) << what;
+    const fcoords first = holes[i0].centre, last = holes[i0 + step * size_t(n)].centre;
+    EXPECT_NEAR(first.X, from.X, exact) << what << " starts";
+    EXPECT_NEAR(first.Y, from.Y, exact) << what << " starts";
+    EXPECT_NEAR(last.X, to.X, exact) << what << " ends";
+    EXPECT_NEAR(last.Y, to.Y, exact) << what << " ends";
+    for (int k = 1; k <= n; ++k) {
+        const fcoords a = holes[i0 + step * size_t(k - 1)].centre, b = holes[i0 + step * size_t(k)].centre;
+        EXPECT_NEAR(b.X - a.X, (to.X - from.X) / n, exact) << what << " interval " << k;
+        EXPECT_NEAR(b.Y - a.Y, (to.Y - from.Y) / n, exact) << what << " interval " << k;
+    }
+}
+
+using tools = std::tuple<double, double, double>;  // pitch, hole diameter, thickness
+
+class fitted : public testing::TestWithParam<tools> {};
+
+TEST_P(fitted, spans_end_where_the_design_puts_them_with_equal_intervals_and_rings_apart) {
+    const auto [pitch, diameter, thickness] = GetParam();
+    const parameters p{pitch, diameter, thickness};
+    const int row_n = intervals(84, pitch), column_n = intervals(60, pitch);
+    for (int layer = 0; layer < 5; ++layer) {
+        SCOPED_TRACE("layer " + std::to_string(layer));
+        const layer_figures f = figures_of(layer, thickness);
+        const std::vector<shape> shapes = sheet_shapes(layer, p);
+        const auto holes = parts<circle>(shapes, feature::holes);
+        const size_t row = 2 * size_t(row_n + 1), column = 2 * size_t(column_n + 1);
+        ASSERT_EQ(holes.size(), row + column + (layer >= 1 ? column : 0));
+        // The bottom row from the centre outwards, alternating left and right.
+        expect_span(holes, 0, 2, row_n, {f.centre_x - f.h, 78.48}, {12.5, 78.48}, "left half of the bottom row");
+        expect_span(holes, 1, 2, row_n, {f.centre_x + f.h, 78.48}, {f.right_x - 2.5, 78.48}, "right half of the bottom row");
+        // The columns row by row from the top, left first.
+        expect_span(holes, row, 2, column_n, {12.5, 13}, {12.5, 73}, "left side column");
+        expect_span(holes, row + 1, 2, column_n, {f.right_x - 2.5, 13}, {f.right_x - 2.5, 73}, "right side column");
+        if (layer >= 1) {
+            expect_span(holes, row + column, 2, column_n, {f.centre_x - f.h, 13}, {f.centre_x - f.h, 73}, "left centre column");
+            expect_span(holes, row + column + 1, 2, column_n, {f.centre_x + f.h, 13}, {f.centre_x + f.h, 73},
+                        "right centre column");
+        }
+        for (const circle& c : holes) ASSERT_EQ(c.radius, diameter / 2);
+        // Rings line_width wide touch when their centres are diameter + line_width apart.
+        for (size_t i = 0; i < holes.size(); ++i) {
+            for (size_t j = i + 1; j < holes.size(); ++j) {
+                const double apart = std::hypot(holes[i].centre.X - holes[j].centre.X, holes[i].centre.Y - holes[j].centre.Y);
+                ASSERT_GT(apart, diameter + 0.25) << "holes " << i << " and " << j;
+            }
+        }
+        // The outline, the band lines and the divider follow the layer's bend.
+        const auto outline = parts<rounded_rectangle>(shapes, feature::outline);
+        ASSERT_EQ(outline.size(), 1u);
+        EXPECT_NEAR(outline[0].size.X, f.length, exact);
+        if (layer > 0) {
+            const double longer = parts<rounded_rectangle>(sheet_shapes(layer - 1, p), feature::outline).at(0).size.X;
+            EXPECT_NEAR(longer - outline[0].size.X, 2 * thickness * pi / 2, exact);
+        }
+        const auto guides = parts<line>(shapes, feature::guide_lines);
+        ASSERT_EQ(guides.size(), layer == 0 ? 3u : 7u);
+        EXPECT_NEAR(guides[0].to.X, f.right_x, exact);
+        EXPECT_NEAR(guides[2].from.X, f.right_x - 5, exact);
+        if (layer >= 1) {
+            const double want[4] = {f.centre_x + f.h - 2.5, f.centre_x - f.h + 2.5, f.centre_x + f.h + 2.5,
+                                    f.centre_x - f.h - 2.5};
+            for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(guides[3 + i].from.X, want[i], exact) << "centre band line " << i;
+        }
+        if (layer >= 2) {
+            const auto divider = parts<line>(shapes, feature::divider);
+            ASSERT_EQ(divider.size(), 5u);
+            EXPECT_NEAR(divider[3].from.X, f.centre_x - f.h - 2.5, exact);
+            EXPECT_NEAR(divider[3].to.X, f.centre_x + f.h + 2.5, exact);
+            EXPECT_NEAR(divider[4].to.X, f.right_x, exact);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(tools_and_leather, fitted,
+                         testing::Combine(testing::Values(2.7, 3.0, 3.38, 3.85, 4.0, 5.0, 25.4 / 7),
+                                          testing::Values(1.0, 1.2, 2.0), testing::Values(0.0, 0.6, 1.0, 1.2)));
+
+// The rule's counts for the pitches in common use, worked out by hand.
+TEST(hole_spans, give_the_counts_of_whole_intervals_nearest_the_pitch) {
+    struct row {
+        double pitch;
+        int row_intervals, column_intervals;
+    };
+    for (const row& r : {row{4, 21, 15}, row{2.7, 31, 22}, row{3.38, 25, 18}, row{25.4 / 7, 23, 17}, row{5, 17, 12},
+                         row{10, 8, 6}, row{2, 42, 30}}) {
+        const hole_spans s = hole_spans_of(r.pitch);
+        EXPECT_EQ(s.bottom_row_half.intervals, r.row_intervals) << r.pitch;
+        EXPECT_EQ(s.column.intervals, r.column_intervals) << r.pitch;
+        EXPECT_EQ(s.bottom_row_half.at(s.bottom_row_half.intervals), 84) << r.pitch;
+        EXPECT_EQ(s.column.at(s.column.intervals), 60) << r.pitch;
+    }
+    // A span shorter than half a pitch still has its two end holes.
+    EXPECT_EQ(fit_span(3, 10).intervals, 1);
+    EXPECT_EQ(fit_span(3, 10).holes(), 2);
+}
+
+// With the design's own figures the shapes are those of the formulas as they always were
+// computed, to the last bit, so that every output stays byte for byte the same.
+TEST(fitted_defaults, are_the_design_to_the_last_bit) {
+    for (int layer = 0; layer < 5; ++layer) {
+        const double r = 4 - layer, allowance = r * 2 * pi * 90 / 360;
+        const double length = 181.2 + 2 * allowance, h = allowance + 4.1;
+        const double centre_x = 0.5 * length + 10, right_x = 10 + length;
+        const auto holes = parts<circle>(sheet_shapes(layer), feature::holes);
+        ASSERT_EQ(holes.size(), layer == 0 ? 76u : 108u);
+        for (int i = 0; i < 44; ++i) {
+            const double side = 2 * (i % 2) - 1;
+            EXPECT_EQ(holes[size_t(i)].centre.X, centre_x + side * ((i / 2) * 4.0 + h)) << i;
+        }
+        for (int i = 0; i < 32; ++i) {
+            const double y = 13 + (i / 2) * 4.0, side = 2 * (i % 2) - 1;
+            EXPECT_EQ(holes[size_t(44 + i)].centre.X, i % 2 == 0 ? 12.5 : right_x - 2.5) << i;
+            EXPECT_EQ(holes[size_t(44 + i)].centre.Y, y) << i;
+            if (layer > 0) EXPECT_EQ(holes[size_t(76 + i)].centre.X, centre_x + side * h) << i;
+        }
+        for (const circle& c : holes) EXPECT_EQ(c.radius, 1);
+        const auto outline = parts<rounded_rectangle>(sheet_shapes(layer), feature::outline);
+        EXPECT_EQ(outline[0].size.X, length);
+    }
+}
+
+// The nearest two hole centres, found among every layer's holes, are the figure the hole
+// diameter is checked against: a diameter just below its limit keeps the rings apart.
+TEST(limits, the_hole_diameter_limit_is_the_nearest_centres_less_a_line_width) {
+    for (double pitch : {2.0, 2.7, 4.0, 5.0, 6.0, 10.0}) {
+        const parameters p{pitch};
+        double nearest = HUGE_VAL;
+        for (int layer = 0; layer < 5; ++layer) {
+            const auto holes = parts<circle>(sheet_shapes(layer, p), feature::holes);
+            for (size_t i = 0; i < holes.size(); ++i) {
+                for (size_t j = i + 1; j < holes.size(); ++j) {
+                    nearest = std::min(nearest, std::hypot(holes[i].centre.X - holes[j].centre.X,
+                                                           holes[i].centre.Y - holes[j].centre.Y));
+                }
+            }
+        }
+        EXPECT_NEAR(hole_diameter_limit(p), nearest - 0.25, exact) << pitch;
+        // A micrometre to spare.
+        EXPECT_TRUE(rings_apart({pitch, nearest - 0.25 - 2e-6})) << pitch;
+        EXPECT_FALSE(rings_apart({pitch, nearest - 0.25 - 0.5e-6})) << pitch;
+    }
+    // With intervals over 5.48 mm, a column's last hole and the bottom row's are the nearest.
+    EXPECT_NEAR(hole_diameter_limit({10.0}), 5.48 - 0.25, exact);
+}
+
+TEST(limits, bounds_of_shapes_take_in_strokes_arc_sweeps_and_no_label) {
+    const double w = 0.125;  // half the line width
+    struct row {
+        const char* name;
+        shape s;
+        bounds want;
+    };
+    const row table[] = {
+        {"circle", {feature::holes, circle{{20, 30}, 2}}, {18 - w, 28 - w, 22 + w, 32 + w}},
+        {"line", {feature::guide_lines, line{{50, 40}, {10, 60}}}, {10 - w, 40 - w, 50 + w, 60 + w}},
+        {"backwards corner", {feature::divider, arc{{14, 26}, 4, 3 * pi / 2, pi}}, {10 - w, 22 - w, 14 + w, 26 + w}},
+        {"through the bottom", {feature::divider, arc{{0, 0}, 4, pi / 4, 3 * pi / 4}},
+         {-4 * std::sqrt(0.5) - w, 4 * std::sqrt(0.5) - w, 4 * std::sqrt(0.5) + w, 4 + w}},
+        {"through right and bottom", {feature::divider, arc{{0, 0}, 4, -pi / 4, 3 * pi / 4}},
+         {-4 * std::sqrt(0.5) - w, -4 * std::sqrt(0.5) - w, 4 + w, 4 + w}},
+        {"rectangle", {feature::grid, rectangle{{10, 108.98}, {2, 2}}}, {10 - w, 108.98 - w, 12 + w, 110.98 + w}},
+        {"rounded", {feature::outline, rounded_rectangle{{10, 10}, {181.2, 70.98}, 4}}, {10 - w, 10 - w, 191.2 + w, 80.98 + w}},
+    };
+    for (const row& r : table) {
+        const bounds b = bounds_of({r.s, {feature::label, label{"Layer 0", {-100, 500}}}});
+        EXPECT_NEAR(b.left, r.want.left, exact) << r.name;
+        EXPECT_NEAR(b.top, r.want.top, exact) << r.name;
+        EXPECT_NEAR(b.right, r.want.right, exact) << r.name;
+        EXPECT_NEAR(b.bottom, r.want.bottom, exact) << r.name;
+    }
+}
+
+// The drawing reaches from the outline's top left to layer 0's right edge and the grid's
+// bottom; large holes in the side columns stick out past the outline's stroke. Its margin is
+// the nearer of the left and the right edge.
+TEST(limits, the_drawing_and_its_margin_on_the_paper) {
+    struct row {
+        parameters p;
+        double left, right, margin;
+    };
+    const double w = 0.125;
+    const row table[] = {
+        {{}, 10 - w, 191.2 + 4 * pi + w, 210 - (191.2 + 4 * pi + w)},
+        {{4, 2, 1.2}, 10 - w, 191.2 + 4.8 * pi + w, 210 - (191.2 + 4.8 * pi + w)},
+        {{4, 2, 0}, 10 - w, 191.2 + w, 10 - w},
+        {{10, 5.2, 1}, 12.5 - 2.6 - w, 191.2 + 4 * pi - 2.5 + 2.6 + w, 210 - (191.2 + 4 * pi + 0.1 + w)},
+        {{4, 2, 1, letter}, 10 - w, 191.2 + 4 * pi + w, 10 - w},
+        {{4, 2, 1.4, letter}, 10 - w, 191.2 + 5.6 * pi + w, 215.9 - (191.2 + 5.6 * pi + w)},
+    };
+    for (const row& r : table) {
+        const bounds b = drawing_bounds(r.p);
+        SCOPED_TRACE(describe(r.p));
+        EXPECT_NEAR(b.left, r.left, exact);
+        EXPECT_NEAR(b.top, 10 - w, exact);
+        EXPECT_NEAR(b.right, r.right, exact);
+        EXPECT_NEAR(b.bottom, 116.98 + w, exact);
+        EXPECT_NEAR(paper_margin(r.p), r.margin, exact);
+    }
+    // The thickest leather whose layer 0 still fits: 191.2 + 4 pi T + w = the paper's width.
+    for (const paper& paper : {a4, letter}) {
+        const double t = std::floor((paper.size.X - 191.2 - w) / (4 * pi) * 1e4) / 1e4;
+        EXPECT_NEAR(largest_thickness({4, 2, 1, paper}), t, 1e-12) << paper.name;
+        EXPECT_GE(paper_margin({4, 2, t, paper}), 0) << paper.name;
+        EXPECT_LT(paper_margin({4, 2, t + 1e-4, paper}), 0) << paper.name;
+    }
+}
+
+TEST(parameters, describe_names_every_value_without_float_noise) {
+    EXPECT_EQ(describe({}), "pitch 4 mm, hole diameter 2 mm, leather thickness 1 mm, paper a4");
+    EXPECT_EQ(describe({25.4 / 7, 1.2, 0.6, letter}), "pitch 3.6286 mm, hole diameter 1.2 mm, leather thickness 0.6 mm, paper letter");
+    struct row {
+        double v;
+        const char* text;
+    };
+    for (const row& r : {row{3.38, "3.38"}, row{0, "0"}, row{0.1 + 0.2, "0.3"}, row{1.23456, "1.2346"}, row{10, "10"},
+                         row{-0.00001, "0"}, row{215.9, "215.9"}}) {
+        EXPECT_EQ(millimetres(r.v), r.text) << r.v;
+    }
+}
+
+TEST(parameters, equal_only_when_every_value_is) {
+    EXPECT_EQ(parameters{}, (parameters{4, 2, 1, a4}));
+    EXPECT_NE(parameters{}, parameters{3.38});
+    EXPECT_NE(parameters{}, (parameters{4, 1.2}));
+    EXPECT_NE(parameters{}, (parameters{4, 2, 1.2}));
+    EXPECT_NE(parameters{}, (parameters{4, 2, 1, letter}));
+    EXPECT_NE(parameters{}, (parameters{4, 2, 1, paper{"a4", {210, 298}}}));
+}
+
+}  // namespace
