@@ -226,14 +226,15 @@ long peak_kib(pid_t pid) {
 }
 
 long peak_rss_kib = 0;
+double last_cpu_seconds = 0;  // user and system time of the last run, steadier than its wall time when the machine is busy
 
-// The real executable, as a user runs it, with these arguments.
-double run_executable(const char* exe, std::vector<const char*> args = {}) {
+// The real executable, as a user runs it, with these options.
+double run_executable(const char* exe, std::vector<const char*> options = {}) {
+    std::vector<char*> argv = {const_cast<char*>(exe)};
+    for (const char* o : options) argv.push_back(const_cast<char*>(o));
+    argv.push_back(nullptr);
     auto t = clock_type::now();
     pid_t pid;
-    std::vector<char*> argv = {const_cast<char*>(exe)};
-    for (const char* a : args) argv.push_back(const_cast<char*>(a));
-    argv.push_back(nullptr);
     if (posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), environ) != 0) {
         std::fprintf(stderr, "sheet-bench: cannot run %s\n", exe);
         std::exit(1);
@@ -241,10 +242,13 @@ double run_executable(const char* exe, std::vector<const char*> args = {}) {
     int status = 0;
     // Sampled while it runs: the child's own accounting would count this process's memory,
     // shared with it until it execs.
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    rusage usage{};
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
         peak_rss_kib = std::max(peak_rss_kib, peak_kib(pid));
         usleep(2000);
     }
+    last_cpu_seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "sheet-bench: %s failed\n", exe);
         std::exit(1);
@@ -262,7 +266,7 @@ void print_spread(const char* what, std::vector<double> v) {
     std::printf("%s: min %.4f, median %.4f, max %.4f (%zu runs)\n", what, v.front(), v[v.size() / 2], v.back(), v.size());
 }
 
-// The whole run with the PDF into a new directory made from `dir_template`, `exe` over
+// The whole run with the cut files into a new directory made from `dir_template`, `exe` over
 // `baseline` in alternating runs: on tmpfs, where a flush costs nothing, and on a disk.
 void print_durability(const char* exe, const char* baseline, const char* where, std::string dir_template, int runs) {
     const char* dir = mkdtemp(dir_template.data());
@@ -272,14 +276,16 @@ void print_durability(const char* exe, const char* baseline, const char* where, 
     }
     std::vector<double> ratio;
     for (int i = 0; i < runs; ++i) {
-        double before = run_executable(baseline, {"-o", dir, "--pdf", "sheets.pdf"});
-        ratio.push_back(run_executable(exe, {"-o", dir, "--pdf", "sheets.pdf"}) / before);
+        double before = run_executable(baseline, {"-o", dir, "--svg"});
+        ratio.push_back(run_executable(exe, {"-o", dir, "--svg"}) / before);
     }
-    for (const char* name : {"out-0000.png", "out-0001.png", "out-0002.png", "out-0003.png", "out-0004.png", "sheets.pdf"}) {
-        unlink((std::string(dir) + "/" + name).c_str());
+    for (int layer = 0; layer < 5; ++layer) {
+        for (const char* kind : {".png", ".svg"}) {
+            unlink((std::string(dir) + "/out-000" + std::to_string(layer) + kind).c_str());
+        }
     }
     rmdir(dir);
-    print_spread((std::string("whole run with --pdf / baseline's, ") + where).c_str(), ratio);
+    print_spread((std::string("whole run with --svg / baseline's, ") + where).c_str(), ratio);
 }
 
 }  // namespace
@@ -340,20 +346,28 @@ int main(int argc, char** argv) {
     print_spread("the same without the copying / F", uncopied_over_f);
     std::printf("encoder memory while encoding a sheet: %.1f KiB\n", encoder_memory(rows[0], row_len) / 1024.0);
     if (argc < 2) return 0;
-    std::vector<double> zlib_alone, whole, ratio, with_pdf;
+    std::vector<double> zlib_alone, whole, ratio, with_image_pdf, with_print_outputs, print_outputs_cpu;
     for (int i = 0; i < runs; ++i) {
         double fs = 0;
         for (const auto& r : rows) fs += zlib_deflate(r.rows, row_len).seconds;
         zlib_alone.push_back(fs);
         whole.push_back(run_executable(argv[1]));
+        const double plain_cpu = last_cpu_seconds;
         ratio.push_back(whole.back() / fs);
-        with_pdf.push_back(run_executable(argv[1], {"--pdf", "bench-sheets.pdf"}) / whole.back());
+        with_image_pdf.push_back(run_executable(argv[1], {"--image-pdf", "bench-images.pdf"}) / whole.back());
+        with_print_outputs.push_back(
+            run_executable(argv[1], {"--pdf", "bench-sheets.pdf", "--paper", "letter", "--svg"}) / whole.back());
+        print_outputs_cpu.push_back(last_cpu_seconds / plain_cpu);
     }
+    unlink("bench-images.pdf");
     unlink("bench-sheets.pdf");
+    for (int layer = 0; layer < 5; ++layer) unlink(("out-000" + std::to_string(layer) + ".svg").c_str());
     std::printf("F (zlib level 6 alone, 5 sheets): median %.3f s over %d runs\n", median(zlib_alone), runs);
     std::printf("whole run: median %.3f s\n", median(whole));
     print_spread("whole run / F", ratio);
-    print_spread("whole run with --pdf / without", with_pdf);
+    print_spread("whole run with --image-pdf / without", with_image_pdf);
+    print_spread("whole run with --pdf --paper letter --svg / without", with_print_outputs);
+    print_spread("the same in CPU time", print_outputs_cpu);
     std::printf("peak resident memory of the run: %.1f MiB (a whole page raster would be %.1f MiB)\n",
                 peak_rss_kib / 1024.0, 224532000 / 1048576.0);
     if (argc < 4) return 0;

@@ -18,6 +18,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backends/raster_sheet.hpp"
 #include "cli/design_options.hpp"
@@ -30,16 +31,45 @@
 #include "file/pdf_file.hpp"
 #include "file/sheet_file.hpp"
 #include "file/svg_file.hpp"
+#include "file/vector_pdf_file.hpp"
 
 namespace {
 
 constexpr int usage_error = 64;  // EX_USAGE
 
-// The default font, or the installed copy of it when the working directory has none.
-std::string font_path(const cli::options& o) {
-    if (o.font_given || access(o.font_path.c_str(), F_OK) == 0) return o.font_path;
-    std::string installed = std::string(STENCIL_DATA_DIR) + "/iosevka-heavy.ttf";
-    return access(installed.c_str(), F_OK) == 0 ? installed : o.font_path;
+// Where the label font is looked for, in this order: the file --font names, alone; else the
+// working directory's assets/, then the copy installed beside the running executable (which
+// finds it wherever the installation was put or moved), then the configured data directory.
+std::vector<std::string> font_places(const cli::options& o) {
+    if (o.font_given) return {o.font_path};
+    std::vector<std::string> places = {o.font_path};
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        std::string dir(exe, size_t(n));
+        places.push_back(dir.substr(0, dir.rfind('/') + 1) + STENCIL_DATA_FROM_BIN + "/iosevka-heavy.ttf");
+    }
+    places.push_back(std::string(STENCIL_DATA_DIR) + "/iosevka-heavy.ttf");
+    return places;
+}
+
+// The first place that holds a file, else the first place.
+std::string font_path(const std::vector<std::string>& places) {
+    for (const std::string& p : places) {
+        if (access(p.c_str(), F_OK) == 0) return p;
+    }
+    return places.front();
+}
+
+// The warning names the font that failed and, when none was found, every other place tried.
+std::string font_warning(const std::string& font, const std::string& error, const std::vector<std::string>& places) {
+    std::string line = "stencil-sheets: warning: " + font + ": " + error;
+    if (access(font.c_str(), F_OK) != 0 && places.size() > 1) {
+        line += " (nor in";
+        for (size_t i = 1; i < places.size(); ++i) line += (i > 1 ? ", " : " ") + places[i];
+        line += ")";
+    }
+    return line + "; labels use the built-in face\n";
 }
 
 // The one line for a file that could not be written or used.
@@ -63,37 +93,45 @@ int print(const std::string& text) { return std::fputs(text.c_str(), stdout) < 0
 
 int run(const cli::options& o) {
     if (!usable_output_dir(o)) return 1;
-    const std::string font = font_path(o);
+    const std::vector<std::string> places = font_places(o);
+    const std::string font = font_path(places);
+    const std::string producer = std::string("stencil-sheets ") + STENCIL_VERSION;
     if (std::string line = cli::clash(o, font); !line.empty()) {
         std::fprintf(stderr, "stencil-sheets: %s\n", line.c_str());
         return usage_error;
     }
     bool warned = false, failed = false;
-    std::optional<file::pdf_file> pdf;
-    const std::string pdf_name = o.pdf ? cli::output_path(o, *o.pdf) : "";
     // Outputs with room for text record the values they were made for, unless all are the
-    // defaults: then they stay as they always were.
+    // defaults: then they stay as they always were. The vector PDF, new, always records them.
     const std::string made_for = o.design == design::parameters{} ? "" : design::describe(o.design);
-    if (o.pdf) pdf.emplace(pdf_name, design::layer_count, std::string("stencil-sheets ") + STENCIL_VERSION, made_for);
+    std::optional<file::pdf_file> image_pdf;
+    const std::string image_pdf_name = o.image_pdf ? cli::output_path(o, *o.image_pdf) : "";
+    if (o.image_pdf) image_pdf.emplace(image_pdf_name, design::layer_count, producer, o.design.paper, made_for);
+    std::optional<file::vector_pdf_file> pdf;
+    const std::string pdf_name = o.pdf ? cli::output_path(o, *o.pdf) : "";
+    if (o.pdf) pdf.emplace(pdf_name, design::layer_count, producer, o.design);
     for (int layer = 0; layer < design::layer_count; ++layer) {
         const std::vector<design::shape> shapes = design::sheet_shapes(layer, o.design);
-        backends::raster_sheet s = backends::draw_raster_sheet(shapes, font);
+        backends::raster_sheet s = backends::draw_raster_sheet(shapes, font, o.design.paper);
         if (!s.font_error.empty() && !warned) {
-            std::fprintf(stderr, "stencil-sheets: warning: %s: %s; labels use the built-in face\n", font.c_str(),
-                         s.font_error.c_str());
+            std::fputs(font_warning(font, s.font_error, places).c_str(), stderr);
             warned = true;
         }
         const raster::page& pixels = s.dc.pixels();
         std::string name = cli::output_path(o, file::sheet_file_name(layer)), error;
         // The sheet's label names its page in the PDF.
         const std::string label = design::label_of(shapes) ? design::label_of(shapes)->text : "";
-        png::byte_sink* page = pdf ? pdf->begin_page(label, pixels.width(), pixels.height()) : nullptr;
+        png::byte_sink* page = image_pdf ? image_pdf->begin_page(label, pixels.width(), pixels.height()) : nullptr;
         if (!file::write_sheet(name, pixels, error, page)) report(name, error), failed = true;
-        if (pdf) pdf->end_page();
+        if (image_pdf) image_pdf->end_page();
+        if (pdf) pdf->add_page(shapes, s.dc.face());
         name = cli::output_path(o, file::svg_file_name(layer));
-        if (o.svg && !file::write_svg_sheet(name, shapes, s.dc.face(), error, made_for)) report(name, error), failed = true;
+        if (o.svg && !file::write_svg_sheet(name, shapes, s.dc.face(), error, o.design.paper, made_for)) {
+            report(name, error), failed = true;
+        }
     }
     std::string error;
+    if (image_pdf && !image_pdf->commit(error)) report(image_pdf_name, error), failed = true;
     if (pdf && !pdf->commit(error)) report(pdf_name, error), failed = true;
     std::string dir;
     int err = 0;

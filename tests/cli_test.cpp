@@ -52,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {"stencil-sheets: option requires an argument -- 'o'", try_help}},
         argument_case{"argument_not_taken", {"--svg=yes"}, 64, "",
                       {"stencil-sheets: option '--svg' doesn't allow an argument", try_help}},
+        argument_case{"unknown_paper", {"--paper", "a3"}, 64, "",
+                      {"stencil-sheets: unknown paper 'a3' (a4 or letter)", try_help}},
+        argument_case{"paper_names_are_exact", {"--paper=A4"}, 64, "",
+                      {"stencil-sheets: unknown paper 'A4' (a4 or letter)", try_help}},
         argument_case{"stray_operand", {"--svg", "sheets"}, 64, "", {"stencil-sheets: extra operand 'sheets'", try_help}},
         argument_case{"output_dir_missing", {"--output-dir=nowhere"}, 1, "",
                       {"stencil-sheets: nowhere: No such file or directory"}},
@@ -62,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(command_line, help_lists_every_option_and_exit_status) {
     scratch dir;
     std::string out = dir.run({.args = {"--help"}}).out;
-    for (const char* text : {"--output-dir", "--font", "--svg", "--pdf", "--help", "--version", "0 when", "1 when",
+    for (const char* text : {"--output-dir", "--font", "--svg", "--pdf", "--image-pdf", "--paper", "--help", "--version", "0 when", "1 when",
                              "2 when", "64 for"}) {
         EXPECT_NE(out.find(text), std::string::npos) << text;
     }
@@ -142,9 +146,9 @@ bytes image_stream(const fs::path& sheet_file) {
     return stream;
 }
 
-TEST(pdf, holds_each_sheet_on_an_a4_page_as_its_own_image_stream) {
+TEST(image_pdf, holds_each_sheet_on_an_a4_page_as_its_own_image_stream) {
     scratch dir;
-    result r = dir.run({.args = {"--pdf", "sheets.pdf"}});
+    result r = dir.run({.args = {"--image-pdf", "sheets.pdf"}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     auto want = five_sheets;
@@ -181,12 +185,12 @@ TEST(pdf, holds_each_sheet_on_an_a4_page_as_its_own_image_stream) {
 }
 
 // What a user's tools make of it, where they are installed.
-TEST(pdf, passes_qpdf_and_poppler) {
+TEST(image_pdf, passes_qpdf_and_poppler) {
     if (!installed("qpdf") || !installed("pdfinfo") || !installed("pdfimages") || !installed("pdftoppm")) {
         GTEST_SKIP() << "qpdf or poppler-utils not installed";
     }
     scratch dir;
-    ASSERT_EQ(dir.run({.args = {"--pdf=sheets.pdf"}}).status, 0);
+    ASSERT_EQ(dir.run({.args = {"--image-pdf=sheets.pdf"}}).status, 0);
     std::string pdf = (dir / "sheets.pdf").string(), base = (dir / "image").string();
     EXPECT_EQ(std::system(("qpdf --check " + pdf + " >/dev/null 2>&1").c_str()), 0);
     std::string info = output_of("pdfinfo " + pdf);
@@ -213,14 +217,14 @@ TEST(pdf, passes_qpdf_and_poppler) {
 }
 
 // A PDF that cannot be written fails alone; a sheet that cannot be written leaves the PDF whole.
-TEST(pdf, fails_on_its_own_and_outlives_a_failed_sheet) {
+TEST(image_pdf, fails_on_its_own_and_outlives_a_failed_sheet) {
     scratch clean;
-    ASSERT_EQ(clean.run({.args = {"--pdf", "sheets.pdf"}}).status, 0);
+    ASSERT_EQ(clean.run({.args = {"--image-pdf", "sheets.pdf"}}).status, 0);
     bytes whole = png_check::read_file(clean / "sheets.pdf");
 
     scratch taken;
     fs::create_directory(taken / "sheets.pdf");
-    result r = taken.run({.args = {"--pdf", "sheets.pdf"}});
+    result r = taken.run({.args = {"--image-pdf", "sheets.pdf"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "stencil-sheets: sheets.pdf: Is a directory\n");
     EXPECT_TRUE(fs::is_directory(taken / "sheets.pdf"));
@@ -228,16 +232,16 @@ TEST(pdf, fails_on_its_own_and_outlives_a_failed_sheet) {
 
     scratch sheet_taken;
     fs::create_directory(sheet_taken / sheet(2));
-    r = sheet_taken.run({.args = {"--pdf", "sheets.pdf"}});
+    r = sheet_taken.run({.args = {"--image-pdf", "sheets.pdf"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "stencil-sheets: out-0002.png: Is a directory\n");
     EXPECT_TRUE(png_check::read_file(sheet_taken / "sheets.pdf") == whole);
 }
 
-TEST(pdf, a_full_disk_keeps_the_old_pdf) {
+TEST(image_pdf, a_full_disk_keeps_the_old_pdf) {
     scratch dir;
     dir.write("sheets.pdf", "old pdf");
-    result r = dir.run({.file_size = 200 * 1024, .args = {"--pdf", "sheets.pdf"}});
+    result r = dir.run({.file_size = 200 * 1024, .args = {"--image-pdf", "sheets.pdf"}});
     EXPECT_EQ(r.status, 1);
     auto lines = lines_of(r.err);
     ASSERT_EQ(lines.size(), 6u) << r.err;

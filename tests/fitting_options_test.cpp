@@ -232,10 +232,12 @@ std::string pdf_subject(const fs::path& p) {
 }
 
 // A fitted run writes its sheets, and records its values wherever there is room for text;
-// a run with the design's own values records none, so its files stay as they always were.
+// a run with the design's own values records none in the outputs that were made before the
+// values could be chosen, so those files stay as they always were.
 TEST(fitted_run, records_its_values_in_the_svg_and_pdf_and_warns_near_the_edge) {
     scratch dir;
-    result r = dir.run({.args = {"--pitch", "3.38", "--hole-diameter=1.2", "--thickness", "1.2", "--svg", "--pdf", "s.pdf"}});
+    result r = dir.run({.args = {"--pitch", "3.38", "--hole-diameter=1.2", "--thickness", "1.2", "--svg", "--pdf", "s.pdf",
+                                 "--image-pdf", "i.pdf"}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(lines_of(r.err), std::vector<std::string>{warning(1.2)});
     const std::string made_for = values("3.38", "1.2", "1.2");
@@ -245,9 +247,10 @@ TEST(fitted_run, records_its_values_in_the_svg_and_pdf_and_warns_near_the_edge) 
         EXPECT_NE(svg.find("</title>\n<desc>" + made_for + "</desc>\n"), std::string::npos) << layer;
     }
     EXPECT_EQ(pdf_subject(dir / "s.pdf"), "(" + made_for + ")");
+    EXPECT_EQ(pdf_subject(dir / "i.pdf"), "(" + made_for + ")");
 
     scratch plain;
-    r = plain.run({.args = {"--pitch", "4mm", "--hole-diameter", "2", "--thickness", "1", "--svg", "--pdf", "s.pdf"}});
+    r = plain.run({.args = {"--pitch", "4mm", "--hole-diameter", "2", "--thickness", "1", "--svg", "--image-pdf", "s.pdf"}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     for (int layer = 0; layer < 5; ++layer) {

@@ -1,6 +1,7 @@
 // An independent reading of the PDF files the program writes, for the tests: the
 // cross-reference table followed to every object, each object's dictionary and stream.
-// It reads plain PDF 1.4 with a classic cross-reference table and nothing else.
+// It reads PDF written with a classic cross-reference table (no object streams) and nothing
+// else.
 #pragma once
 
 #include <cstdint>

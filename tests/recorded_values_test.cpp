@@ -17,7 +17,7 @@ TEST(recorded_values, an_svg_carries_them_in_a_desc_after_its_title) {
     const design::parameters p{3.38, 1.2, 0.6};
     for (const std::string& description : {design::describe(p), awkward, std::string()}) {
         std::string error;
-        std::optional<svg_check::element> root = svg_check::parse(backends::svg_sheet(design::sheet_shapes(2, p), nullptr, description), error);
+        std::optional<svg_check::element> root = svg_check::parse(backends::svg_sheet(design::sheet_shapes(2, p), nullptr, design::a4, description), error);
         ASSERT_TRUE(root) << error;
         ASSERT_GE(root->children.size(), 2u);
         EXPECT_EQ(root->children[0].name, "title");

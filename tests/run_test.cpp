@@ -270,8 +270,8 @@ TEST_P(interrupted, mid_write) {
     const interruption& c = GetParam();
     scratch dir;
     for (int layer = 0; layer < 5; ++layer) dir.write(sheet(layer), "old");
-    // The PDF is written all along the run: its temporary file goes too.
-    options o{.args = {"--pdf", "sheets.pdf"}, .slow_writes = true};
+    // The PDFs are written all along the run: their temporary files go too.
+    options o{.args = {"--pdf", "sheets.pdf", "--image-pdf", "images.pdf"}, .slow_writes = true};
     if (c.ignored_at_start) o.ignored_signals = {c.signal};
     child run = dir.start(o);
     bool caught = eventually([&] { return writing(dir, sheet(2), run.pid); });
@@ -280,9 +280,10 @@ TEST_P(interrupted, mid_write) {
     ASSERT_TRUE(caught) << "the run ended before the signal";
     EXPECT_EQ(r.err, "");
     if (c.ignored_at_start) {
-        auto with_pdf = five_sheets;
-        with_pdf.push_back("sheets.pdf");
-        EXPECT_EQ(entries(dir), with_pdf);
+        auto with_pdfs = five_sheets;
+        with_pdfs.insert(with_pdfs.begin(), "images.pdf");
+        with_pdfs.push_back("sheets.pdf");
+        EXPECT_EQ(entries(dir), with_pdfs);
         EXPECT_EQ(r.status, 0);
         for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(dir / sheet(layer));
         return;
@@ -626,6 +627,13 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(bytes_of(f.r.out) == reference_pdf()) << f.r.out.size() << " bytes out";
                         EXPECT_EQ(entries(f.dir), five_sheets);
                     }},
+        output_case{.name = "image_pdf_dash_is_standard_output",
+                    .run = {.stdout_read = true, .args = {"--image-pdf", "-"}},
+                    .check = [](const finished_run& f) {
+                        bytes want = clean_run({"--image-pdf", "images.pdf"})["images.pdf"];
+                        EXPECT_TRUE(bytes_of(f.r.out) == want) << f.r.out.size() << " bytes out";
+                        EXPECT_EQ(entries(f.dir), five_sheets);
+                    }},
         output_case{.name = "pdf_dash_is_standard_output_also_with_an_output_dir",
                     .prepare = make_d,
                     .run = {.stdout_read = true, .args = {"-o", "d", "--pdf", "-"}},
@@ -659,6 +667,10 @@ INSTANTIATE_TEST_SUITE_P(
                     .run = {.args = {"--pdf", "out-0000.png"}},
                     .status = 64,
                     .err = {"stencil-sheets: --pdf out-0000.png and the sheet out-0000.png name one file"}},
+        output_case{.name = "image_pdf_over_the_pdf",
+                    .run = {.args = {"--pdf", "sheets.pdf", "--image-pdf", "sheets.pdf"}},
+                    .status = 64,
+                    .err = {"stencil-sheets: --image-pdf sheets.pdf and --pdf sheets.pdf name one file"}},
         output_case{.name = "pdf_over_a_cut_file",
                     .run = {.args = {"--pdf", "out-0002.svg", "--svg"}},
                     .status = 64,

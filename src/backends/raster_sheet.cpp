@@ -27,9 +27,9 @@ struct shape_drawer {
 
 }  // namespace
 
-raster_sheet draw_raster_sheet(const std::vector<design::shape>& shapes, const std::string& font_path) {
-    raster_sheet s{raster::new_canvas(int(std::lround(design::a4_dimensions.X * scale)),
-                                      int(std::lround(design::a4_dimensions.Y * scale))),
+raster_sheet draw_raster_sheet(const std::vector<design::shape>& shapes, const std::string& font_path,
+                               const design::paper& paper) {
+    raster_sheet s{raster::new_canvas(int(std::lround(paper.size.X * scale)), int(std::lround(paper.size.Y * scale))),
                    {}};
     raster::canvas& dc = s.dc;
     dc.set_color(255, 255, 255, 255);

@@ -1,5 +1,5 @@
-// The raster backend: a layer's shapes drawn onto an A4 page at 30 px/mm, white paper and
-// black ink, with the label font loaded for the sheet.
+// The raster backend: a layer's shapes drawn onto a page at 30 px/mm (A4 or the paper given),
+// white paper and black ink, with the label font loaded for the sheet.
 #pragma once
 
 #include <string>
@@ -17,10 +17,12 @@ struct raster_sheet {
     std::string font_error;  // why the label font was not loaded; empty when it was
 };
 
-// A fresh white page with black ink and the font at `font_path` loaded (or the built-in face,
+// A fresh white page of `paper`, its size in millimetres times the scale rounded to whole
+// pixels, with black ink and the font at `font_path` loaded (or the built-in face,
 // with the reason in font_error), and the shapes drawn in order. Throws std::bad_alloc when
 // the page raster cannot be had.
-raster_sheet draw_raster_sheet(const std::vector<design::shape>& shapes, const std::string& font_path);
+raster_sheet draw_raster_sheet(const std::vector<design::shape>& shapes, const std::string& font_path,
+                               const design::paper& paper = design::a4);
 
 // Each shape as its own path and its own stroke (the label as text), with the context's
 // current colour and line width. Every pixel coordinate is the millimetre expression times

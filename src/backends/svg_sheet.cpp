@@ -198,15 +198,15 @@ void title(document& doc, const std::vector<design::shape>& shapes) {
 }  // namespace
 
 std::string svg_sheet(const std::vector<design::shape>& shapes, const text::truetype_face* face,
-                      const std::string& description) {
+                      const design::paper& paper, const std::string& description) {
     document doc;
     doc.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
     doc.text += " width=\"";
-    doc.number(design::a4_dimensions.X);
+    doc.number(paper.size.X);
     doc.text += "mm\" height=\"";
-    doc.number(design::a4_dimensions.Y);
+    doc.number(paper.size.Y);
     doc.text += "mm\" viewBox=\"0 0 ";
-    doc.point(design::a4_dimensions.X, design::a4_dimensions.Y);
+    doc.point(paper.size.X, paper.size.Y);
     doc.text += "\">\n";
     title(doc, shapes);
     if (!description.empty()) {

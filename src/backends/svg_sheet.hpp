@@ -1,7 +1,7 @@
 // The vector backend: a layer's shapes as an SVG cut file for laser cutters, cutting plotters
 // and vector editors, drawing what the raster backend draws.
 //
-// The document is 210 mm x 297 mm with a viewBox of the same numbers, so user units are
+// The document is the paper's size (210 mm x 297 mm for A4) with a viewBox of the same numbers, so user units are
 // millimetres and every coordinate is the design's own value, written locale-independently
 // as the shortest text that reads back to the same double.
 //
@@ -49,6 +49,6 @@ namespace backends {
 // sheets' em, so that both sheets carry the same label. A `description`, one line of what
 // the sheet was made for, goes into a <desc> after the <title>; none when it is empty.
 std::string svg_sheet(const std::vector<design::shape>& shapes, const text::truetype_face* face,
-                      const std::string& description = "");
+                      const design::paper& paper = design::a4, const std::string& description = "");
 
 }  // namespace backends

@@ -8,7 +8,18 @@ namespace cli {
 
 namespace {
 
-enum long_only : int { opt_version = 256, opt_font, opt_svg, opt_pdf, opt_pitch, opt_hole_diameter, opt_thickness, opt_dimensions };
+enum long_only : int {
+    opt_version = 256,
+    opt_font,
+    opt_svg,
+    opt_pdf,
+    opt_image_pdf,
+    opt_paper,
+    opt_pitch,
+    opt_hole_diameter,
+    opt_thickness,
+    opt_dimensions,
+};
 
 const option long_options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -17,6 +28,8 @@ const option long_options[] = {
     {"output-dir", required_argument, nullptr, 'o'},
     {"svg", no_argument, nullptr, opt_svg},
     {"pdf", required_argument, nullptr, opt_pdf},
+    {"image-pdf", required_argument, nullptr, opt_image_pdf},
+    {"paper", required_argument, nullptr, opt_paper},
     {"pitch", required_argument, nullptr, opt_pitch},
     {"hole-diameter", required_argument, nullptr, opt_hole_diameter},
     {"thickness", required_argument, nullptr, opt_thickness},
@@ -39,6 +52,13 @@ std::string rejected(int c, const std::string& element) {
     // optopt names the option when it matched but was given an argument it does not take.
     if (optopt != 0) return "option '" + name + "' doesn't allow an argument";
     return "unrecognized option '" + element + "'";
+}
+
+bool paper_named(const std::string& name, design::paper& paper) {
+    for (const design::paper& known : {design::a4, design::letter}) {
+        if (name == known.name) return paper = known, true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -64,6 +84,15 @@ parsed parse(int argc, char** argv) {
                 if (!*optarg) return {action::usage_error, {}, empty_name("--pdf")};
                 p.options.pdf = optarg;
                 break;
+            case opt_image_pdf:
+                if (!*optarg) return {action::usage_error, {}, empty_name("--image-pdf")};
+                p.options.image_pdf = optarg;
+                break;
+            case opt_paper:
+                if (!paper_named(optarg, p.options.design.paper)) {
+                    return {action::usage_error, {}, std::string("unknown paper '") + optarg + "' (a4 or letter)"};
+                }
+                break;
             case opt_pitch: given.pitch = optarg; break;
             case opt_hole_diameter: given.hole_diameter = optarg; break;
             case opt_thickness: given.thickness = optarg; break;
@@ -80,15 +109,16 @@ parsed parse(int argc, char** argv) {
 
 std::string usage() {
     return "Usage: stencil-sheets [OPTION]...\n"
-           "Write the stencil sheets of the five layers, out-0000.png to out-0004.png: A4 pages\n"
-           "at 30 pixels per millimetre (762 dpi). For print, use --pdf.\n"
+           "Write the stencil sheets of the five layers, out-0000.png to out-0004.png: A4 (or\n"
+           "--paper) pages at 30 pixels per millimetre (762 dpi). For print, use --pdf.\n"
            "\n"
            "  -o, --output-dir DIR  write the sheets, and every output file given by a relative\n"
            "                        path, into DIR instead of the working directory\n"
            "      --font FILE       label font (TrueType); default assets/iosevka-heavy.ttf\n"
-           "      --pdf FILE        also write FILE, the five sheets as A4 pages that print at true\n"
-           "                        scale (print at actual size, never fit to page); - is\n"
-           "                        standard output\n"
+           "      --pdf FILE        also write FILE, the five sheets as vector pages that print at\n"
+           "                        true scale (print at actual size, never fit to page)\n"
+           "      --image-pdf FILE  also write FILE, the five sheets as pages of their own images\n"
+           "      --paper NAME      the page size of every output: a4 (default) or letter\n"
            "      --svg             also write each sheet as a vector cut file, out-000N.svg\n"
            "      --pitch P         the stitching chisel's pitch, 2 to 10 mm: millimetres (3.38\n"
            "                        or 3.38mm) or stitches per inch (7spi = 25.4/7 mm); default 4\n"
@@ -109,8 +139,8 @@ std::string usage() {
            "A drawing that would leave the paper is a usage error; one that comes within 5 mm\n"
            "of its edge, where printers may not print, draws a warning.\n"
            "\n"
-           "A long option may be shortened to any unique prefix (--pd); an option given more than\n"
-           "once takes its last value.\n"
+           "A FILE of - is standard output. A long option may be shortened to any unique prefix\n"
+           "(--pd); an option given more than once takes its last value.\n"
            "\n"
            "Exit status: 0 when every file was written (a label font that cannot be used only\n"
            "warns, and the labels use the built-in face); 1 when a file could not be written or\n"

@@ -16,8 +16,9 @@ struct options {
     bool font_given = false;  // --font named it
     std::optional<std::string> output_dir;  // none: the working directory
     bool svg = false;                       // also the vector cut files
-    std::optional<std::string> pdf;         // also this print-ready PDF; "-": standard output
-    design::parameters design;              // the tools and leather the sheets fit
+    std::optional<std::string> pdf;         // also this print-ready vector PDF ("-": stdout)
+    std::optional<std::string> image_pdf;   // also this PDF of the sheets' own images (same)
+    design::parameters design;              // the tools, leather and paper the sheets fit
 };
 
 // dimensions: print the layers' dimensions for the options, and write nothing.

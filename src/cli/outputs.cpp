@@ -14,6 +14,7 @@ std::vector<output_file> output_files(const options& o) {
         if (o.svg) files.push_back({output_path(o, file::svg_file_name(layer)), "the cut file"});
     }
     if (o.pdf) files.push_back({output_path(o, *o.pdf), "--pdf"});
+    if (o.image_pdf) files.push_back({output_path(o, *o.image_pdf), "--image-pdf"});
     return files;
 }
 

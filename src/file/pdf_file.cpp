@@ -1,7 +1,5 @@
 #include "file/pdf_file.hpp"
 
-#include "design/dimensions.hpp"
-
 namespace file {
 
 namespace {
@@ -10,14 +8,15 @@ constexpr double points_per_mm = 72 / 25.4;
 
 }  // namespace
 
-pdf_file::pdf_file(const std::string& path, int pages, const std::string& producer, const std::string& subject)
-    : file_(path), writer_(file_, pages, "Stencil sheets", producer, subject) {
+pdf_file::pdf_file(const std::string& path, int pages, const std::string& producer, const design::paper& paper,
+                   const std::string& subject)
+    : file_(path), writer_(file_, pages, "Stencil sheets", producer, subject),
+      size_{paper.size.X * points_per_mm, paper.size.Y * points_per_mm} {
     writer_.begin();
 }
 
 png::byte_sink* pdf_file::begin_page(const std::string& label, int width, int height) {
-    bool begun = writer_.begin_page({width, height, design::a4_dimensions.X * points_per_mm,
-                                     design::a4_dimensions.Y * points_per_mm, label});
+    bool begun = writer_.begin_page({width, height, size_.X, size_.Y, label});
     return begun ? &writer_.image_data() : nullptr;
 }
 

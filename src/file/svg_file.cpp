@@ -8,8 +8,8 @@
 namespace file {
 
 bool write_svg_sheet(const std::string& path, const std::vector<design::shape>& shapes, const text::truetype_face* face,
-                     std::string& error, const std::string& description) {
-    const std::string svg = backends::svg_sheet(shapes, face, description);
+                     std::string& error, const design::paper& paper, const std::string& description) {
+    const std::string svg = backends::svg_sheet(shapes, face, paper, description);
     atomic_file out(path);
     bool ok = out.is_open() && out.write(reinterpret_cast<const uint8_t*>(svg.data()), svg.size()) && out.commit();
     if (!ok) error = out.error();

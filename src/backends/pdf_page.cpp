@@ -1,0 +1,105 @@
+#include "backends/pdf_page.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "backends/vector_shapes.hpp"
+#include "pdf/vector_pdf_writer.hpp"
+
+namespace backends {
+
+namespace {
+
+class content {
+public:
+    std::string text;
+
+    // Four decimals without trailing zeros, independent of the locale: the number rounded to
+    // units of 0.0001 and written as integer digits, at a third of the cost of std::to_chars
+    // with a precision. A value within a rounding error of a half unit may go either way.
+    void number(double v) {
+        const long long units = std::llround(v * 10000);
+        unsigned long long u = units < 0 ? 0ULL - (unsigned long long)units : (unsigned long long)units;
+        char buf[32];
+        char* end = buf + sizeof buf;
+        char* p = end;
+        int decimals = 4;
+        while (decimals > 0 && u % 10 == 0) u /= 10, --decimals;  // trailing zeros
+        for (int i = 0; i < decimals; ++i) *--p = char('0' + u % 10), u /= 10;
+        if (decimals > 0) *--p = '.';
+        do *--p = char('0' + u % 10), u /= 10; while (u);
+        if (units < 0) *--p = '-';  // never "-0": a value that rounds to 0 has units 0
+        text.append(p, size_t(end - p));
+    }
+    void point(geometry::point p) {
+        number(p.x);
+        text += ' ';
+        number(p.y);
+    }
+    void sub_path(const geometry::cubic_subpath& s) {
+        point(s.start);
+        text += " m\n";
+        for (const geometry::cubic_segment& c : s.segments) {
+            if (c.curved) {
+                point(c.c1);
+                text += ' ';
+                point(c.c2);
+                text += ' ';
+            }
+            point(c.to);
+            text += c.curved ? " c\n" : " l\n";
+        }
+        if (s.closed) text += "h\n";
+    }
+};
+
+void draw(content& page, const design::shape& s, const text::truetype_face* face) {
+    if (const design::label* l = std::get_if<design::label>(&s.geometry)) {
+        for (const glyph_outline& glyph : label_outlines(*l, face)) {
+            for (const geometry::cubic_subpath& sub : glyph) page.sub_path(sub);
+            page.text += "f\n";
+        }
+        return;
+    }
+    for (const geometry::cubic_subpath& sub : geometry::cubics_of(path_of(s.geometry))) page.sub_path(sub);
+    page.text += "S\n";
+}
+
+std::string formatted(const char* format, double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+}  // namespace
+
+const std::vector<std::string>& pdf_group_names() {
+    static const std::vector<std::string> names = {"Outline", "Stitching holes", "Guide lines",
+                                                   "Divider", "Label",           "Reference grid"};
+    return names;
+}
+
+std::string pdf_page_content(const std::vector<design::shape>& shapes, const text::truetype_face* face,
+                             const design::paper& paper) {
+    content page;
+    // The scale to ten digits (a 30 nm error across the page), and the page height as the
+    // MediaBox states it, so that y = 0 is the page's top edge.
+    const std::string k = formatted("%.10f", points_per_mm);
+    page.text = k + " 0 0 -" + k + " 0 " + formatted("%.4f", paper.size.Y * points_per_mm) + " cm\n";
+    page.number(design::line_width);
+    page.text += " w 1 J 1 j 0 G 0 g\n";
+    std::optional<design::feature> group;
+    for (const design::shape& s : shapes) {
+        if (s.feature != group) {
+            if (group) page.text += "EMC\n";
+            page.text += "/OC " + pdf::group_tag(int(s.feature)) + " BDC\n";
+            group = s.feature;
+        }
+        draw(page, s, face);
+    }
+    if (group) page.text += "EMC\n";
+    return std::move(page.text);
+}
+
+}  // namespace backends
