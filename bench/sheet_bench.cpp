@@ -3,7 +3,10 @@
 // drawing, the PNG writer, the program's own compression and its size against zlib's, the
 // rows the page gives as repeats of the row above; the font's loading; a design with the
 // reference grid ten times as dense against the real one; then the whole run of the real
-// executable, its page faults and its memory, and against another build of it when given.
+// executable, its page faults and its memory; and with another build of it (the program
+// before a change), the whole run against that build's, and the same writing into tmpfs and
+// into a directory on the disk under the working directory, which shows what flushing the
+// files and directories costs.
 //
 //   sheet-bench [PATH-TO-stencil-sheets [RUNS [PATH-TO-ANOTHER-BUILD]]]
 //   sheet-bench --against PATH-TO-ANOTHER-BUILD PATH-TO-stencil-sheets RUNS
@@ -21,6 +24,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -385,6 +389,28 @@ void against(const char* other, const char* exe, int runs) {
     std::printf("page faults of a run: median %.0f, the other's %.0f\n", median(faults), median(other_faults));
 }
 
+// The whole run with --svg into a new directory made from `dir_template`, `exe` over
+// `baseline` in alternating runs: on tmpfs, where a flush costs nothing, and on a disk.
+void print_durability(const char* exe, const char* baseline, const char* where, std::string dir_template, int runs) {
+    const char* dir = mkdtemp(dir_template.data());
+    if (!dir) {
+        std::printf("%s: cannot make a directory (%s)\n", where, std::strerror(errno));
+        return;
+    }
+    std::vector<double> ratio;
+    for (int i = 0; i < runs; ++i) {
+        double before = run_executable(baseline, {"-o", dir, "--svg"});
+        ratio.push_back(run_executable(exe, {"-o", dir, "--svg"}) / before);
+    }
+    for (int layer = 0; layer < 5; ++layer) {
+        for (const char* kind : {".png", ".svg"}) {
+            unlink((std::string(dir) + "/out-000" + std::to_string(layer) + kind).c_str());
+        }
+    }
+    rmdir(dir);
+    print_spread((std::string("whole run with --svg / baseline's, ") + where).c_str(), ratio);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -486,4 +512,6 @@ int main(int argc, char** argv) {
     }
     print_spread((std::string("whole run / the run of ") + argv[3]).c_str(), against_other);
     std::printf("page faults of a run of %s: median %.0f\n", argv[3], median(other_faults));
+    print_durability(argv[1], argv[3], "tmpfs", "/dev/shm/sheet-bench-XXXXXX", runs);
+    print_durability(argv[1], argv[3], "disk under the working directory", "sheet-bench-XXXXXX", runs);
 }
