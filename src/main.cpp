@@ -4,8 +4,11 @@
 // Exit status: 0 when every file was written (a label font that cannot be loaded only
 // warns, and the labels use the built-in face); 1 when a file could not be written (the
 // other files are still written) or the output directory is unusable; 2 when memory ran
-// out; 64 for a usage error. Interrupted by SIGINT, SIGTERM or SIGHUP, it removes the file
-// it was writing and ends by that signal.
+// out; 64 for a usage error, outputs that name one file, or an output that names the font.
+// Ended by a signal (any whose default action ends a process, SIGKILL aside), it removes the
+// files it was writing and ends by that signal.
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +25,11 @@
 #include "cli/design_options.hpp"
 #include "cli/dimensions_table.hpp"
 #include "cli/options.hpp"
+#include "cli/outputs.hpp"
 #include "design/shapes.hpp"
 #include "file/atomic_file.hpp"
 #include "file/cut_files.hpp"
+#include "file/held_directory.hpp"
 #include "file/pdf_file.hpp"
 #include "file/sheet_file.hpp"
 #include "file/svg_file.hpp"
@@ -84,7 +89,8 @@ bool usable_output_dir(const cli::options& o) {
     return !reason;
 }
 
-// Standard output carries only --help and --version; a failure to write them is an error.
+// What --help and --version print; a failure to write it is an error. (Otherwise standard
+// output carries only the PDF, with --pdf -.)
 int print(const std::string& text) { return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0; }
 
 // The layer's cut SVG and DXF; false, after reporting it, when either could not be written.
@@ -103,6 +109,10 @@ int run(const cli::options& o) {
     const std::vector<std::string> places = font_places(o);
     const std::string font = font_path(places);
     const std::string producer = std::string("stencil-sheets ") + STENCIL_VERSION;
+    if (std::string line = cli::clash(o, font); !line.empty()) {
+        std::fprintf(stderr, "stencil-sheets: %s\n", line.c_str());
+        return usage_error;
+    }
     bool warned = false, failed = false;
     // Outputs with room for text record the values they were made for, unless all are the
     // defaults: then they stay as they always were. The vector PDF, new, always records them.
@@ -137,18 +147,44 @@ int run(const cli::options& o) {
     std::string error;
     if (image_pdf && !image_pdf->commit(error)) report(image_pdf_name, error), failed = true;
     if (pdf && !pdf->commit(error)) report(pdf_name, error), failed = true;
+    std::string dir;
+    int err = 0;
+    if (!file::sync_held_directories(dir, err)) report(dir, std::strerror(err)), failed = true;
     return failed ? 1 : 0;
 }
 
-// A closed stderr only loses the message, and a file size limit fails the write like a full
-// disk, rather than either killing the run.
+// A closed pipe fails a write (--help's too) and a file size limit fails it like a full disk,
+// rather than either killing the run.
 void set_up_signals() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     file::remove_temporary_files_on_signals();
 }
 
+// Every sheet frees and takes again the same few megabytes (its bands, the compressor's
+// state): kept in the heap rather than given back to the system, they are not faulted in
+// afresh for each sheet.
+void keep_freed_memory() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
+// Standard input, output and error each open, onto /dev/null when closed: otherwise the first
+// file opened would take a closed one's number, and the messages would go into it. Opened
+// for reading only, so that what is written there (--help, --pdf -) still fails as it would
+// have on the closed descriptor.
+bool open_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lowest free number: this one, since those below it are open.
+        if (open("/dev/null", O_RDONLY) != fd) return false;
+    }
+    return true;
+}
+
 int run_command_line(int argc, char** argv) {
+    if (!open_standard_descriptors()) return 1;
+    set_up_signals();
     cli::parsed p = cli::parse(argc, argv);
     switch (p.what) {
         case cli::action::help: return print(cli::usage());
@@ -163,7 +199,7 @@ int run_command_line(int argc, char** argv) {
         std::fprintf(stderr, "stencil-sheets: warning: %s\n", warning.c_str());
     }
     if (p.what == cli::action::dimensions) return print(cli::dimensions_table(p.options.design));
-    set_up_signals();
+    keep_freed_memory();
     return run(p.options);
 }
 

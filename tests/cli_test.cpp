@@ -197,15 +197,7 @@ using png_check::bytes;
 
 using test_support::installed;
 
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+using test_support::output_of;
 
 // A sheet's zlib stream: its IDAT chunks' data, joined.
 bytes image_stream(const fs::path& sheet_file) {

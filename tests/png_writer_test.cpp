@@ -238,6 +238,53 @@ TEST(png_writer, repeated_rows_decode_to_the_raster) {
     }
 }
 
+struct hint_case {
+    const char* name;
+    int width, height;
+    bool extra_blocks;  // blocks without ink marked too, as a page may
+};
+
+void PrintTo(const hint_case& c, std::ostream* os) { *os << c.name; }
+
+class png_writer_hinted : public testing::TestWithParam<hint_case> {};
+
+// Told where rows may hold ink, the writer still writes every pixel: the blocks given are
+// worked out here from the pixels, with or without blank ones besides, and null for white rows.
+TEST_P(png_writer_hinted, libpng_decodes_the_raster_rgb) {
+    const hint_case& c = GetParam();
+    const int w = c.width, h = c.height;
+    bytes raster = test_raster(w, h);
+    const size_t words = (size_t(w) + 64 * 64 - 1) / (64 * 64);
+    std::vector<uint64_t> blocks(words * size_t(h), 0);
+    std::vector<char> white(size_t(h), 1);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &raster[(size_t(y) * w + x) * 4];
+            bool ink = (p[0] & p[1] & p[2]) != 255 || (c.extra_blocks && (x / 64) % 3 == 0);
+            if (ink) blocks[size_t(y) * words + size_t(x / 64) / 64] |= uint64_t(1) << (x / 64 % 64), white[size_t(y)] = 0;
+        }
+    }
+    png::rgba_image image{w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; },
+                          [&](int y) { return white[size_t(y)] ? nullptr : &blocks[size_t(y) * words]; }};
+    memory_sink sink;
+    std::string error;
+    ASSERT_TRUE(png::write_png(image, sink, error)) << error;
+    png_check::image img = png_check::decode(sink.data);
+    ASSERT_EQ(img.width, w);
+    ASSERT_EQ(img.height, h);
+    for (size_t i = 0; i < size_t(w) * h; ++i) {
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(img.rgb[i * 3 + c], raster[i * 4 + c]) << "pixel " << i % w << "," << i / w;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    blocks, png_writer_hinted,
+    testing::Values(hint_case{"ink_blocks_only", 301, 120, false}, hint_case{"with_blank_blocks_too", 301, 120, true},
+                    hint_case{"a_block_short_of_a_word", 64 * 63 + 5, 60, false},
+                    hint_case{"more_than_64_blocks_a_row", 64 * 70 + 17, 60, false},
+                    hint_case{"more_than_64_blocks_with_blank_ones", 64 * 70 + 17, 60, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Searches for an image whose zlib stream is `target` bytes: random bytes in the first k of
 // its RGB bytes, white paper after them, k found by stepping towards the target.
 bytes file_with_stream_of(size_t target) {

@@ -32,15 +32,7 @@ void PrintTo(const paper_case& c, std::ostream* os) { *os << c.name; }
 
 std::string paper_name(const testing::TestParamInfo<paper_case>& i) { return i.param.name; }
 
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+using test_support::output_of;
 
 // One run per paper with every output, shared by the tests that only read them.
 const scratch& run_on(const paper_case& paper) {

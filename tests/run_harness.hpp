@@ -39,6 +39,9 @@ struct options {
     bool as_nobody = false;
     mode_t umask = 022;
     bool stderr_unread = false;        // stderr is a pipe whose reader is gone
+    bool stdout_unread = false;        // so is stdout
+    bool stdout_read = false;          // stdout is a pipe, read while the run goes on
+    std::vector<int> closed_fds;       // descriptors closed when the program starts
     std::vector<int> ignored_signals;  // as nohup or a shell's background job leaves them
     std::vector<std::string> environment;  // NAME=value, added to the test's own
     std::vector<std::string> args;         // the command line after the program's name
@@ -63,6 +66,7 @@ struct child {
     pid_t pid;
     fs::path out, err;
     bool with_font;
+    int out_pipe = -1;  // with stdout_read: its reading end
 };
 
 // Long enough for a whole run under the sanitizers; a run still going then is taken as hung.
@@ -96,10 +100,15 @@ public:
             fs::create_directory_symlink(fs::path(SOURCE_DIR) / "assets", path_ / "assets");
         }
         std::string tag = path_.string() + "." + std::to_string(outputs_.size());
-        child c{-1, tag + ".stdout", o.stderr_unread ? fs::path() : fs::path(tag + ".stderr"), o.with_font};
-        outputs_.push_back(c.out);
+        const bool out_pipe = o.stdout_read || o.stdout_unread;
+        child c{-1, out_pipe ? fs::path() : fs::path(tag + ".stdout"),
+                o.stderr_unread ? fs::path() : fs::path(tag + ".stderr"), o.with_font};
+        if (!out_pipe) outputs_.push_back(c.out);
         if (!o.stderr_unread) outputs_.push_back(c.err);
-        int fd_out = open(c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int out_fds[2] = {-1, -1};
+        if (out_pipe && pipe2(out_fds, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        int fd_out = out_pipe ? out_fds[1] : open(c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (o.stdout_read) c.out_pipe = out_fds[0], fcntl(c.out_pipe, F_SETFL, O_NONBLOCK);
         int pipe_fds[2] = {-1, -1};
         if (o.stderr_unread && pipe2(pipe_fds, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
         int fd_err = o.stderr_unread ? pipe_fds[1] : open(c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -123,6 +132,7 @@ public:
         c.pid = fork();
         if (c.pid == 0) exec_child(o, fd_out, fd_err, argv.data(), env.data());
         close(fd_out);
+        if (o.stdout_unread) close(out_fds[0]);
         if (pipe_fds[0] >= 0) close(pipe_fds[0]);
         close(fd_err);
         return c;
@@ -131,8 +141,9 @@ public:
     // Waits for the run (killing it at the deadline) and collects what it printed.
     result finish(const child& c) const {
         int status = 0;
+        std::string piped;
         auto deadline = std::chrono::steady_clock::now() + run_deadline;
-        while (waitpid(c.pid, &status, WNOHANG) == 0) {
+        while (drain(c.out_pipe, piped), waitpid(c.pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 ADD_FAILURE() << "the run did not end within " << run_deadline.count() << " s";
                 kill(c.pid, SIGKILL);
@@ -142,13 +153,30 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         if (c.with_font && --font_users_ == 0) fs::remove(path_ / "assets");
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), slurp(c.out), slurp(c.err)};
+        if (c.out_pipe >= 0) {
+            while (drain(c.out_pipe, piped)) {}
+            close(c.out_pipe);
+        }
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                c.out_pipe >= 0 ? piped : slurp(c.out), slurp(c.err)};
     }
 
 private:
+    // Appends what the pipe holds now; false at its end (every writer gone) or without one.
+    static bool drain(int fd, std::string& to) {
+        char buf[65536];
+        ssize_t n = fd < 0 ? 0 : read(fd, buf, sizeof buf);
+        if (n > 0) to.append(buf, size_t(n));
+        return n > 0 || (n < 0 && errno == EAGAIN);
+    }
+
     [[noreturn]] void exec_child(const options& o, int fd_out, int fd_err, char** argv, char** env) const {
         dup2(fd_out, 1);
         dup2(fd_err, 2);
+        for (int fd : o.closed_fds) close(fd);
+        // A signal that dumps core leaves no core file among the outputs.
+        rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         if (chdir(path_.c_str()) != 0) _exit(120);
         umask(o.umask);
         for (int s : o.ignored_signals) signal(s, SIG_IGN);

@@ -1,8 +1,10 @@
 // The real executable run in scratch directories: what it leaves on disk, what it prints
 // and its exit status, when all goes well and when the font or the disk fails it.
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 
@@ -197,9 +199,9 @@ bool eventually(const std::function<bool()>& ready) {
 
 // The temporary file that the run `pid` writes sheet `name` to, when there is one:
 // ".NAME.stencil-sheets-PID-XXXXXXXX.tmp", eight hex digits.
-std::optional<fs::path> temporary_of(const scratch& dir, const std::string& name, pid_t pid) {
+std::optional<fs::path> temporary_of(const fs::path& dir, const std::string& name, pid_t pid) {
     std::string prefix = "." + name + ".stencil-sheets-" + std::to_string(pid) + "-", suffix = ".tmp";
-    for (const auto& e : fs::directory_iterator(dir.path())) {
+    for (const auto& e : fs::directory_iterator(dir)) {
         std::string n = e.path().filename().string();
         if (n.size() != prefix.size() + 8 + suffix.size() || n.rfind(prefix, 0) != 0 || !n.ends_with(suffix)) continue;
         if (std::all_of(n.begin() + long(prefix.size()), n.end() - long(suffix.size()), isxdigit)) return e.path();
@@ -207,12 +209,18 @@ std::optional<fs::path> temporary_of(const scratch& dir, const std::string& name
     return {};
 }
 
-// Whether the run `pid` has written some of sheet `name` but not all.
-bool writing(const scratch& dir, const std::string& name, pid_t pid) {
+std::optional<fs::path> temporary_of(const scratch& dir, const std::string& name, pid_t pid) {
+    return temporary_of(dir.path(), name, pid);
+}
+
+// Whether the run `pid` has written some of sheet `name` in `dir` but not all.
+bool writing(const fs::path& dir, const std::string& name, pid_t pid) {
     auto temp = temporary_of(dir, name, pid);
     std::error_code ec;
     return temp && fs::file_size(*temp, ec) > 100000 && !ec;
 }
+
+bool writing(const scratch& dir, const std::string& name, pid_t pid) { return writing(dir.path(), name, pid); }
 
 TEST(run, killed_while_writing_leaves_old_or_complete_sheets_and_a_named_temporary_file_later_runs_leave_alone) {
     if (!slow_writes_available) GTEST_SKIP() << "a run is caught mid-write only with the slow-write shim, which the sanitizers exclude";
@@ -294,7 +302,13 @@ TEST_P(interrupted, mid_write) {
 INSTANTIATE_TEST_SUITE_P(signals, interrupted,
                          testing::Values(interruption{"sigint", SIGINT}, interruption{"sigterm", SIGTERM},
                                          interruption{"sighup", SIGHUP},
-                                         interruption{"sighup_ignored_by_nohup", SIGHUP, true}),
+                                         interruption{"sighup_ignored_by_nohup", SIGHUP, true},
+                                         interruption{"sigquit", SIGQUIT}, interruption{"sigusr1", SIGUSR1},
+                                         interruption{"sigusr2", SIGUSR2}, interruption{"sigalrm", SIGALRM},
+                                         interruption{"sigvtalrm", SIGVTALRM}, interruption{"sigprof", SIGPROF},
+                                         interruption{"sigxcpu", SIGXCPU}, interruption{"sigsegv", SIGSEGV},
+                                         interruption{"sigrtmin", SIGRTMIN},
+                                         interruption{"sigusr1_ignored_at_start", SIGUSR1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Runs started together in one directory: each exits 0 in silence, and every time a sheet's
@@ -363,6 +377,474 @@ TEST(run, a_neighbour_run_killed_mid_write_takes_nothing_of_the_others) {
     EXPECT_EQ(entries(dir), five_sheets);
     for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(dir / sheet(layer));
 }
+
+// Outputs that are special files, standard output, each other or the font; closed standard
+// descriptors; a moving or deep output directory; the flushing of each file. One row per
+// case: the run's status and messages, then what the row's check finds on disk and on the
+// outputs, and in every row no temporary file left anywhere.
+struct finished_run {
+    const scratch& dir;
+    const result& r;
+    const bytes& fifo;  // what a reader of the row's FIFO got
+};
+
+struct output_case {
+    const char* name;
+    std::function<void(const scratch&)> prepare = [](const scratch&) {};
+    options run;
+    const char* fifo_read = nullptr;  // a FIFO of this name is read all along the run
+    bool io_shim = false;             // io_fault_shim.c preloaded, for run.environment's settings
+    std::function<void(const scratch&, const child&)> during = [](const scratch&, const child&) {};
+    int status = 0;
+    std::vector<std::string> err;  // unless stderr is closed
+    std::function<void(const finished_run&)> check = [](const finished_run&) {};
+};
+
+void PrintTo(const output_case& c, std::ostream* os) { *os << c.name; }
+
+// Reads a FIFO in the background for as long as a run goes on, as a process waiting on it
+// would; opened without waiting, so that a FIFO nobody writes does not hang the test.
+class fifo_reader {
+public:
+    explicit fifo_reader(const fs::path& fifo) : fd_(open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+        thread_ = std::thread([this] {
+            for (bool last = false; !last;) {
+                last = done_;
+                uint8_t buf[65536];
+                for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;) bytes_.insert(bytes_.end(), buf, buf + n);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    fifo_reader(const fifo_reader&) = delete;
+    fifo_reader& operator=(const fifo_reader&) = delete;
+    // Everything it read, once the run is over.
+    bytes finish() {
+        done_ = true;
+        thread_.join();
+        close(fd_);
+        return bytes_;
+    }
+
+private:
+    int fd_;
+    std::atomic<bool> done_{false};
+    bytes bytes_;
+    std::thread thread_;
+};
+
+std::map<std::string, bytes> files_in(const fs::path& dir) {
+    std::map<std::string, bytes> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.is_regular_file()) files[e.path().filename().string()] = png_check::read_file(e.path());
+    }
+    return files;
+}
+
+// What a run with `args` writes where nothing goes wrong: the rows' reference.
+std::map<std::string, bytes> clean_run(const std::vector<std::string>& args) {
+    scratch dir;
+    result r = dir.run({.args = args});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return files_in(dir.path());
+}
+
+const bytes& reference_pdf() {
+    static const bytes pdf = clean_run({"--pdf", "sheets.pdf"})["sheets.pdf"];
+    return pdf;
+}
+
+bytes bytes_of(const std::string& s) { return bytes(s.begin(), s.end()); }
+
+std::vector<std::string> temporary_files_under(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.path().filename().string().find(".stencil-sheets-") != std::string::npos) found.push_back(e.path());
+    }
+    return found;
+}
+
+bool is_a_fifo(const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }
+
+void expect_five_valid_sheets(const fs::path& dir) {
+    for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(dir / sheet(layer));
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return sorted(names);
+}
+
+std::vector<std::string> five_sheets_and(const std::vector<std::string>& more) {
+    std::vector<std::string> names = five_sheets;
+    names.insert(names.end(), more.begin(), more.end());
+    return sorted(names);
+}
+
+// The directories of the relative path `deep` under `dir`, walked one level at a time (made
+// where `make`), since the whole path is longer than one system call takes; the deepest, open.
+int walk_directories(const fs::path& dir, const std::string& deep, bool make) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t at = 0; at < deep.size();) {
+        size_t end = std::min(deep.find('/', at), deep.size());
+        std::string part = deep.substr(at, end - at);
+        if (make) mkdirat(fd, part.c_str(), 0755);
+        int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+        at = end + 1;
+    }
+    return fd;
+}
+
+// A relative path of exactly `length` bytes, of directory names of 200 bytes at most.
+std::string long_relative_path(size_t length) {
+    std::string p;
+    while (p.size() < length) {
+        if (!p.empty()) p += '/';
+        p.append(std::min<size_t>(200, length - p.size()), 'd');
+    }
+    return p;
+}
+
+// With the output file at most PATH_MAX - 1 bytes long, a legal path.
+const std::string deep_dir = long_relative_path(PATH_MAX - 1 - sheet(0).size() - 1);
+
+// Renames the output directory d to e while the run writes its third sheet, then sends `sig`.
+std::function<void(const scratch&, const child&)> rename_output_dir_mid_run(int sig) {
+    return [sig](const scratch& dir, const child& c) {
+        EXPECT_TRUE(eventually([&] { return writing(dir / "d", sheet(2), c.pid); })) << "not caught writing";
+        fs::rename(dir / "d", dir / "e");
+        if (sig) kill(c.pid, sig);
+    };
+}
+
+void make_d(const scratch& dir) { fs::create_directory(dir / "d"); }
+
+void copy_font(const fs::path& to) {
+    fs::create_directories(to.parent_path());
+    fs::copy_file(std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf", to);
+}
+
+// The files a run writes with a closed standard descriptor are those of a run without.
+std::function<void(const finished_run&)> same_files_as_a_clean_run(const std::vector<std::string>& args) {
+    return [args](const finished_run& f) {
+        std::map<std::string, bytes> got = files_in(f.dir.path()), want = clean_run(args);
+        ASSERT_EQ(got.size(), want.size());
+        for (const auto& [name, content] : want) EXPECT_TRUE(got[name] == content) << name << " differs";
+    };
+}
+
+const std::vector<std::string> with_missing_font = {"--svg", "--pdf", "sheets.pdf", "--font", "missing.ttf"};
+const std::string try_help = "Try 'stencil-sheets --help'.";
+
+#ifdef IO_FAULT_SHIM
+const char* const io_fault_shim = IO_FAULT_SHIM;
+#else
+const char* const io_fault_shim = nullptr;
+#endif
+
+class outputs : public testing::TestWithParam<output_case> {};
+
+TEST_P(outputs, are_written_or_refused_as_the_case_wants) {
+    const output_case& c = GetParam();
+    if (c.run.slow_writes && !slow_writes_available) GTEST_SKIP() << "needs the slow-write shim, which the sanitizers exclude";
+    if (c.io_shim && !io_fault_shim) GTEST_SKIP() << "needs the I/O fault shim, which the sanitizers exclude";
+    scratch dir;
+    c.prepare(dir);
+    const std::vector<std::string> before = entries(dir);
+    options o = c.run;
+    if (c.io_shim) o.environment.push_back(std::string("LD_PRELOAD=") + io_fault_shim);
+    std::optional<fifo_reader> reader;
+    if (c.fifo_read) {
+        ASSERT_EQ(mkfifo((dir / c.fifo_read).c_str(), 0644), 0);
+        reader.emplace(dir / c.fifo_read);
+    }
+    child run = dir.start(o);
+    c.during(dir, run);
+    result r = dir.finish(run);
+    const bytes fifo = reader ? reader->finish() : bytes{};
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (std::find(o.closed_fds.begin(), o.closed_fds.end(), 2) == o.closed_fds.end()) EXPECT_EQ(lines_of(r.err), c.err);
+    if (c.status == 64) EXPECT_EQ(entries(dir), before) << "a usage error wrote something";
+    c.check({dir, r, fifo});
+    EXPECT_EQ(temporary_files_under(dir.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, outputs,
+    testing::Values(
+        // Special files are written in place, never replaced.
+        output_case{.name = "pdf_through_a_link_to_dev_null",
+                    .prepare = [](const scratch& d) { fs::create_symlink("/dev/null", d / "null.pdf"); },
+                    .run = {.args = {"--pdf", "null.pdf"}},
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(fs::is_symlink(f.dir / "null.pdf"));
+                        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+                        EXPECT_EQ(entries(f.dir), five_sheets_and({"null.pdf"}));
+                        expect_five_valid_sheets(f.dir.path());
+                    }},
+        output_case{.name = "pdf_through_a_link_to_dev_full_fails_full",
+                    .prepare = [](const scratch& d) { fs::create_symlink("/dev/full", d / "full.pdf"); },
+                    .run = {.args = {"--pdf", "full.pdf"}},
+                    .status = 1,
+                    .err = {"stencil-sheets: full.pdf: No space left on device"},
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(fs::is_symlink(f.dir / "full.pdf"));
+                        expect_five_valid_sheets(f.dir.path());
+                    }},
+        output_case{.name = "pdf_into_a_fifo_reaches_its_reader",
+                    .run = {.args = {"--pdf", "pipe.pdf"}},
+                    .fifo_read = "pipe.pdf",
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(is_a_fifo(f.dir / "pipe.pdf"));
+                        EXPECT_TRUE(f.fifo == reference_pdf()) << f.fifo.size() << " bytes read";
+                    }},
+        output_case{.name = "sheet_into_a_fifo_reaches_its_reader",
+                    .fifo_read = "out-0002.png",
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(is_a_fifo(f.dir / sheet(2)));
+                        EXPECT_TRUE(f.fifo == clean_run({})[sheet(2)]) << f.fifo.size() << " bytes read";
+                    }},
+        output_case{.name = "pdf_into_a_fifo_nobody_reads_fails_at_once",
+                    .prepare = [](const scratch& d) { ASSERT_EQ(mkfifo((d / "pipe.pdf").c_str(), 0644), 0); },
+                    .run = {.args = {"--pdf", "pipe.pdf"}},
+                    .status = 1,
+                    .err = {"stencil-sheets: pipe.pdf: No such device or address"},
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(is_a_fifo(f.dir / "pipe.pdf"));
+                        expect_five_valid_sheets(f.dir.path());
+                    }},
+        output_case{.name = "pdf_dash_is_standard_output",
+                    .run = {.stdout_read = true, .args = {"--pdf", "-"}},
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(bytes_of(f.r.out) == reference_pdf()) << f.r.out.size() << " bytes out";
+                        EXPECT_EQ(entries(f.dir), five_sheets);
+                    }},
+        output_case{.name = "image_pdf_dash_is_standard_output",
+                    .run = {.stdout_read = true, .args = {"--image-pdf", "-"}},
+                    .check = [](const finished_run& f) {
+                        bytes want = clean_run({"--image-pdf", "images.pdf"})["images.pdf"];
+                        EXPECT_TRUE(bytes_of(f.r.out) == want) << f.r.out.size() << " bytes out";
+                        EXPECT_EQ(entries(f.dir), five_sheets);
+                    }},
+        output_case{.name = "pdf_dash_is_standard_output_also_with_an_output_dir",
+                    .prepare = make_d,
+                    .run = {.stdout_read = true, .args = {"-o", "d", "--pdf", "-"}},
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(bytes_of(f.r.out) == reference_pdf()) << f.r.out.size() << " bytes out";
+                        EXPECT_EQ(names_in(f.dir / "d"), five_sheets);
+                    }},
+        output_case{.name = "pdf_through_a_link_to_dev_stdout",
+                    .prepare = [](const scratch& d) { fs::create_symlink("/dev/stdout", d / "out.pdf"); },
+                    .run = {.stdout_read = true, .args = {"--pdf", "out.pdf"}},
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(fs::is_symlink(f.dir / "out.pdf"));
+                        EXPECT_TRUE(bytes_of(f.r.out) == reference_pdf()) << f.r.out.size() << " bytes out";
+                    }},
+        output_case{.name = "pdf_through_a_link_to_dev_stdout_redirected_to_a_file",
+                    .prepare = [](const scratch& d) { fs::create_symlink("/dev/stdout", d / "out.pdf"); },
+                    .run = {.args = {"--pdf", "out.pdf"}},
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(fs::is_symlink(f.dir / "out.pdf"));
+                        EXPECT_TRUE(bytes_of(f.r.out) == reference_pdf()) << f.r.out.size() << " bytes out";
+                    }},
+        // Closed standard descriptors: no file takes their place.
+        output_case{.name = "closed_stderr_keeps_the_warning_out_of_the_files",
+                    .run = {.closed_fds = {2}, .args = with_missing_font},
+                    .check = same_files_as_a_clean_run(with_missing_font)},
+        output_case{.name = "closed_stdin_stdout_and_stderr",
+                    .run = {.closed_fds = {0, 1, 2}, .args = with_missing_font},
+                    .check = same_files_as_a_clean_run(with_missing_font)},
+        // Outputs that name each other or the font: a usage error, nothing written.
+        output_case{.name = "pdf_over_a_sheet",
+                    .run = {.args = {"--pdf", "out-0000.png"}},
+                    .status = 64,
+                    .err = {"stencil-sheets: --pdf out-0000.png and the sheet out-0000.png name one file"}},
+        output_case{.name = "image_pdf_over_the_pdf",
+                    .run = {.args = {"--pdf", "sheets.pdf", "--image-pdf", "sheets.pdf"}},
+                    .status = 64,
+                    .err = {"stencil-sheets: --image-pdf sheets.pdf and --pdf sheets.pdf name one file"}},
+        output_case{.name = "pdf_over_a_cut_file",
+                    .run = {.args = {"--pdf", "out-0002.svg", "--svg"}},
+                    .status = 64,
+                    .err = {"stencil-sheets: --pdf out-0002.svg and the cut file out-0002.svg name one file"}},
+        output_case{.name = "pdf_over_a_sheet_through_a_linked_directory",
+                    .prepare = [](const scratch& d) { fs::create_directory_symlink(".", d / "here"); },
+                    .run = {.args = {"--pdf", "here/out-0001.png"}},
+                    .status = 64,
+                    .err = {"stencil-sheets: --pdf here/out-0001.png and the sheet out-0001.png name one file"}},
+        output_case{.name = "pdf_over_a_sheet_in_the_output_dir",
+                    .prepare = make_d,
+                    .run = {.args = {"-o", "d", "--pdf", "./out-0003.png"}},
+                    .status = 64,
+                    .err = {"stencil-sheets: --pdf d/./out-0003.png and the sheet d/out-0003.png name one file"}},
+        output_case{.name = "pdf_over_the_font_given",
+                    .prepare = [](const scratch& d) { copy_font(d / "f.ttf"); },
+                    .run = {.args = {"--font", "f.ttf", "--pdf", "f.ttf"}},
+                    .status = 64,
+                    .err = {"stencil-sheets: --pdf f.ttf and --font f.ttf name one file"}},
+        output_case{.name = "pdf_over_the_default_font",
+                    .prepare = [](const scratch& d) { copy_font(d / "assets/iosevka-heavy.ttf"); },
+                    .run = {.with_font = false, .args = {"--pdf", "assets/iosevka-heavy.ttf"}},
+                    .status = 64,
+                    .err = {"stencil-sheets: --pdf assets/iosevka-heavy.ttf and the font assets/iosevka-heavy.ttf "
+                            "name one file"}},
+        output_case{.name = "pdf_over_the_font_through_a_hard_link",
+                    .prepare = [](const scratch& d) {
+                        copy_font(d / "f.ttf");
+                        fs::create_hard_link(d / "f.ttf", d / "g.ttf");
+                    },
+                    .run = {.args = {"--font", "f.ttf", "--pdf", "g.ttf"}},
+                    .status = 64,
+                    .err = {"stencil-sheets: --pdf g.ttf and --font f.ttf name one file"}},
+        // The output directory is held for the run.
+        output_case{.name = "output_dir_renamed_mid_run_takes_every_file_along",
+                    .prepare = make_d,
+                    .run = {.args = {"-o", "d", "--pdf", "sheets.pdf"}, .slow_writes = true},
+                    .during = rename_output_dir_mid_run(0),
+                    .check = [](const finished_run& f) {
+                        EXPECT_FALSE(fs::exists(f.dir / "d"));
+                        EXPECT_EQ(names_in(f.dir / "e"), five_sheets_and({"sheets.pdf"}));
+                        expect_five_valid_sheets(f.dir / "e");
+                    }},
+        output_case{.name = "output_dir_renamed_then_sigterm_leaves_no_temporary_file",
+                    .prepare = make_d,
+                    .run = {.args = {"-o", "d", "--pdf", "sheets.pdf"}, .slow_writes = true},
+                    .during = rename_output_dir_mid_run(SIGTERM),
+                    .status = 128 + SIGTERM,
+                    .check = [](const finished_run& f) {
+                        EXPECT_EQ(names_in(f.dir / "e"), (std::vector<std::string>{sheet(0), sheet(1)}));
+                    }},
+        output_case{.name = "output_path_one_byte_short_of_path_max",
+                    .prepare = [](const scratch& d) { close(walk_directories(d.path(), deep_dir, true)); },
+                    .run = {.args = {"-o", deep_dir, "--pdf", "sheets.pdf"}},
+                    .check = [](const finished_run& f) {
+                        int fd = walk_directories(f.dir.path(), deep_dir, false);
+                        ASSERT_GE(fd, 0);
+                        fs::path deepest = "/proc/self/fd/" + std::to_string(fd);
+                        EXPECT_EQ(names_in(deepest), five_sheets_and({"sheets.pdf"}));
+                        expect_valid_sheet(deepest / sheet(4));
+                        close(fd);
+                        std::string top = deep_dir.substr(0, deep_dir.find('/'));
+                        EXPECT_EQ(std::system(("rm -rf " + (f.dir / top).string()).c_str()), 0);
+                    }},
+        // Each replaced file is flushed before its rename, and the directory after the last.
+        output_case{.name = "a_failed_close_keeps_the_old_sheet",
+                    .prepare = [](const scratch& d) { d.write(sheet(2), "old"); },
+                    .run = {.environment = {"STENCIL_FAIL_CLOSE=out-0002.png"}},
+                    .io_shim = true,
+                    .status = 1,
+                    .err = {"stencil-sheets: out-0002.png: Input/output error"},
+                    .check = [](const finished_run& f) {
+                        EXPECT_EQ(png_check::read_file(f.dir / sheet(2)), (bytes{'o', 'l', 'd'}));
+                        for (int layer : {0, 1, 3, 4}) expect_valid_sheet(f.dir / sheet(layer));
+                    }},
+        output_case{.name = "each_sheet_flushed_before_its_rename_and_the_directory_after_the_last",
+                    .run = {.environment = {"STENCIL_SYNC_LOG=sync.log"}},
+                    .io_shim = true,
+                    .check = [](const finished_run& f) {
+                        std::ifstream in(f.dir / "sync.log");
+                        std::string log((std::istreambuf_iterator<char>(in)), {});
+                        auto lines = lines_of(log);
+                        ASSERT_EQ(lines.size(), 11u) << log;
+                        for (size_t layer = 0; layer < 5; ++layer) {
+                            const std::string& synced = lines[2 * layer];
+                            std::string temp = synced.substr(synced.find(' ') + 1);
+                            EXPECT_EQ(synced.rfind("fsync ." + sheet(int(layer)) + ".stencil-sheets-", 0), 0u) << synced;
+                            EXPECT_EQ(lines[2 * layer + 1], "rename " + temp + " " + sheet(int(layer)));
+                        }
+                        EXPECT_EQ(lines[10], "fsync " + f.dir.path().filename().string());
+                    }},
+        // Small ones.
+        output_case{.name = "help_into_a_closed_pipe_fails",
+                    .run = {.stdout_unread = true, .args = {"--help"}},
+                    .status = 1,
+                    .check = [](const finished_run& f) { EXPECT_TRUE(entries(f.dir).empty()); }},
+        output_case{.name = "help_into_a_closed_stdout_fails",
+                    .run = {.closed_fds = {1}, .args = {"--help"}},
+                    .status = 1,
+                    .check = [](const finished_run& f) { EXPECT_TRUE(entries(f.dir).empty()); }},
+        output_case{.name = "pdf_dash_into_a_closed_stdout_fails",
+                    .run = {.closed_fds = {1}, .args = {"--pdf", "-"}},
+                    .status = 1,
+                    .err = {"stencil-sheets: -: Bad file descriptor"},
+                    .check = [](const finished_run& f) { EXPECT_EQ(entries(f.dir), five_sheets); }},
+        output_case{.name = "empty_pdf_name",
+                    .run = {.args = {"--pdf", ""}},
+                    .status = 64,
+                    .err = {"stencil-sheets: option '--pdf' requires a non-empty argument", try_help}},
+        output_case{.name = "empty_output_dir",
+                    .run = {.args = {"-o", ""}},
+                    .status = 64,
+                    .err = {"stencil-sheets: option '--output-dir' requires a non-empty argument", try_help}},
+        output_case{.name = "unique_prefixes_and_repeated_options_the_last_wins",
+                    .prepare = make_d,
+                    .run = {.args = {"--pd", "x.pdf", "--pdf=y.pdf", "--sv", "--svg", "--out", "d"}},
+                    .check = [](const finished_run& f) {
+                        EXPECT_EQ(names_in(f.dir / "d"),
+                                  five_sheets_and({"out-0000.svg", "out-0001.svg", "out-0002.svg", "out-0003.svg",
+                                                   "out-0004.svg", "y.pdf"}));
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The mode of a sheet that replaces what was at its name, or is new: the old regular file's
+// bits, else 0666 less the umask, whatever a link at the name leads to.
+struct mode_case {
+    const char* name;
+    std::function<void(const scratch&)> prepare;
+    mode_t umask;
+    bool as_nobody;
+    mode_t mode;  // of out-0000.png afterwards
+};
+
+void PrintTo(const mode_case& c, std::ostream* os) { *os << c.name; }
+
+class replaced_sheet : public testing::TestWithParam<mode_case> {};
+
+TEST_P(replaced_sheet, is_a_whole_sheet_of_the_right_mode_and_link_targets_stay) {
+    const mode_case& c = GetParam();
+    scratch dir;
+    dir.write("target", "target");
+    chmod((dir / "target").c_str(), 0444);
+    c.prepare(dir);
+    if (c.as_nobody && getuid() == 0) ASSERT_EQ(chown(dir.path().c_str(), nobody, nogroup), 0);
+    result r = dir.run({.as_nobody = c.as_nobody, .umask = c.umask});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    struct stat st {};
+    ASSERT_EQ(lstat((dir / sheet(0)).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    expect_valid_sheet(dir / sheet(0));
+    EXPECT_EQ(png_check::read_file(dir / "target"), (bytes{'t', 'a', 'r', 'g', 'e', 't'}));
+    ASSERT_EQ(stat((dir / "target").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, replaced_sheet,
+    testing::Values(
+        mode_case{"new_under_umask_0", [](const scratch&) {}, 0, false, 0666},
+        mode_case{"new_under_umask_027", [](const scratch&) {}, 027, false, 0640},
+        mode_case{"old_regular_file_keeps_its_bits", [](const scratch& d) {
+                      d.write(sheet(0), "old");
+                      chmod((d / sheet(0)).c_str(), 0620);
+                  }, 022, false, 0620},
+        mode_case{"link_loop", [](const scratch& d) { fs::create_symlink(sheet(0), d / sheet(0)); }, 022, false, 0644},
+        mode_case{"link_to_a_read_only_file", [](const scratch& d) { fs::create_symlink("target", d / sheet(0)); }, 022,
+                  true, 0644},
+        mode_case{"link_to_a_directory", [](const scratch& d) {
+                      fs::create_directory(d / "sub");
+                      fs::create_directory_symlink("sub", d / sheet(0));
+                  }, 002, false, 0664}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(run, a_closed_stderr_loses_only_the_messages) {
     scratch dir;

@@ -39,6 +39,9 @@ const option long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// An empty file name would name no file at all.
+std::string empty_name(const char* option) { return std::string("option '") + option + "' requires a non-empty argument"; }
+
 // getopt_long's own messages are turned off, so that the one line naming what was wrong
 // has the program's form. `element` is the argument getopt_long was looking at.
 std::string rejected(int c, const std::string& element) {
@@ -74,10 +77,19 @@ parsed parse(int argc, char** argv) {
             case 'h': p.what = action::help; break;
             case opt_version: p.what = action::version; break;
             case opt_font: p.options.font_path = optarg, p.options.font_given = true; break;
-            case 'o': p.options.output_dir = optarg; break;
+            case 'o':
+                if (!*optarg) return {action::usage_error, {}, empty_name("--output-dir")};
+                p.options.output_dir = optarg;
+                break;
             case opt_svg: p.options.svg = true; break;
-            case opt_pdf: p.options.pdf = optarg; break;
-            case opt_image_pdf: p.options.image_pdf = optarg; break;
+            case opt_pdf:
+                if (!*optarg) return {action::usage_error, {}, empty_name("--pdf")};
+                p.options.pdf = optarg;
+                break;
+            case opt_image_pdf:
+                if (!*optarg) return {action::usage_error, {}, empty_name("--image-pdf")};
+                p.options.image_pdf = optarg;
+                break;
             case opt_paper:
                 if (!paper_named(optarg, p.options.design.paper)) {
                     return {action::usage_error, {}, std::string("unknown paper '") + optarg + "' (a4 or letter)"};
@@ -132,13 +144,17 @@ std::string usage() {
            "A drawing that would leave the paper is a usage error; one that comes within 5 mm\n"
            "of its edge, where printers may not print, draws a warning.\n"
            "\n"
+           "A FILE of - is standard output. A long option may be shortened to any unique prefix\n"
+           "(--pd); an option given more than once takes its last value.\n"
+           "\n"
            "Exit status: 0 when every file was written (a label font that cannot be used only\n"
            "warns, and the labels use the built-in face); 1 when a file could not be written or\n"
-           "the output directory is unusable; 2 when memory ran out; 64 for a usage error.\n";
+           "the output directory is unusable; 2 when memory ran out; 64 for a usage error, two\n"
+           "outputs that name one file, or an output that names the font.\n";
 }
 
 std::string output_path(const options& o, const std::string& name) {
-    if (!o.output_dir || (!name.empty() && name[0] == '/')) return name;
+    if (!o.output_dir || name == "-" || (!name.empty() && name[0] == '/')) return name;
     const std::string& dir = *o.output_dir;
     return dir.ends_with('/') ? dir + name : dir + "/" + name;
 }

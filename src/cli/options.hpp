@@ -17,8 +17,8 @@ struct options {
     std::optional<std::string> output_dir;  // none: the working directory
     bool svg = false;                       // also the vector cut files
     bool cut = false;                       // also the laser and plotter cut files
-    std::optional<std::string> pdf;         // also this print-ready vector PDF
-    std::optional<std::string> image_pdf;   // also this PDF of the sheets' own images
+    std::optional<std::string> pdf;         // also this print-ready vector PDF ("-": stdout)
+    std::optional<std::string> image_pdf;   // also this PDF of the sheets' own images (same)
     design::parameters design;              // the tools, leather and paper the sheets fit
 };
 
@@ -36,7 +36,8 @@ parsed parse(int argc, char** argv);
 // The --help text.
 std::string usage();
 
-// Where an output file given by `name` lands: under the output directory when relative.
+// Where an output file given by `name` lands: under the output directory when relative;
+// "-" stays standard output.
 std::string output_path(const options& o, const std::string& name);
 
 }  // namespace cli

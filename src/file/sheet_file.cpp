@@ -9,7 +9,9 @@ namespace file {
 
 bool write_sheet(const std::string& path, const raster::page& page, std::string& error, png::byte_sink* image_data) {
     atomic_file out(path);
-    png::rgba_image image{page.width(), page.height(), [&page](int y) { return page.row(y); }};
+    png::rgba_image image{page.width(), page.height(), [&page](int y) { return page.row(y); }, nullptr};
+    // On white paper the page knows where its rows may hold ink: the writer looks only there.
+    if (page.white_background()) image.inked_blocks = [&page](int y) { return page.ink_blocks(y); };
     std::string encode_error;
     // A file that could not be made refuses every byte; the sheet is still encoded for the copy.
     bool encoded = (out.is_open() || image_data) && png::write_png(image, out, encode_error, image_data);

@@ -22,6 +22,16 @@ std::string ref(int object) { return std::to_string(object) + " 0 R"; }
 
 }  // namespace
 
+std::string cross_reference_table(const std::vector<uint64_t>& offsets) {
+    std::string table = "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets[i]));
+        table += entry;
+    }
+    return table;
+}
+
 std::string literal(const std::string& text) {
     std::string out = "(";
     for (char c : text) {
@@ -100,13 +110,7 @@ bool pdf_writer::finish() {
     std::string subject = subject_.empty() ? "" : " /Subject " + literal(subject_);
     put("<< /Title " + literal(title_) + subject + " /Producer " + literal(producer_) + " >>\nendobj\n");
     uint64_t xref = written_;
-    std::string table = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
-    for (size_t i = 1; i < offsets_.size(); ++i) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[i]));
-        table += entry;
-    }
-    put(table);
+    put(cross_reference_table(offsets_));
     return put("trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " + ref(catalogue) + " /Info " +
                ref(information) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
 }

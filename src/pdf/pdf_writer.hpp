@@ -77,4 +77,8 @@ private:
 // A text string in PDF literal syntax: parentheses and backslashes escaped.
 std::string literal(const std::string& text);
 
+// The cross-reference table of objects 0 to offsets.size() - 1, object 0 the free head and
+// every other at its byte offset.
+std::string cross_reference_table(const std::vector<uint64_t>& offsets);
+
 }  // namespace pdf

@@ -129,13 +129,7 @@ bool vector_pdf_writer::finish() {
         "] >> /ViewerPreferences << /PrintScaling /None >> /OCProperties << /OCGs [" + groups +
         "] /D << /Order [" + groups + "] /ON [" + groups + "] >> >> >>\nendobj\n");
     const uint64_t xref = written_;
-    std::string table = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
-    for (size_t i = 1; i < offsets_.size(); ++i) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[i]));
-        table += entry;
-    }
-    put(table);
+    put(cross_reference_table(offsets_));
     // The same pages make the same file, so its identifier is a hash of it, not of a time.
     const std::string id = hex(hash_);
     return put("trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " + ref(catalogue) + " /Info " +

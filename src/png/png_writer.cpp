@@ -105,30 +105,55 @@ bool all_white(const uint8_t* p) {
 #endif
 
 // The RGB byte ranges of an RGBA row that hold every pixel not white, ascending. Gaps of
-// under 8 pixels are closed: filtering them costs less than another range.
-void find_ink(const uint8_t* rgba, size_t width, std::vector<byte_range>& ink) {
-    ink.clear();
-    auto add = [&](size_t from, size_t to) {
-        if (!ink.empty() && 3 * from < ink.back().end + 3 * 8) {
-            ink.back().end = 3 * to;
-        } else {
-            ink.push_back({3 * from, 3 * to});
-        }
-    };
-    size_t x = 0;
+// under 8 pixels are closed: filtering them costs less than another range. The ranges depend
+// only on which pixels are white, however the row is looked through: pieces of a run found
+// apart join again.
+class ink_finder {
+public:
+    ink_finder(const uint8_t* rgba, std::vector<byte_range>& ink) : rgba_(rgba), ink_(ink) { ink_.clear(); }
+
+    // Looks at pixels from to to - 1, after every pixel looked at so far.
+    void look(size_t from, size_t to) {
+        size_t x = from;
 #if defined(__SSE2__)
-    for (; x + 32 <= width; x += 32) {
-        if (all_white(rgba + 4 * x)) continue;
-        uint64_t dark = ~(white_pixels(rgba + 4 * x) | white_pixels(rgba + 4 * x + 64) << 16) & 0xffffffffu;
-        while (dark != 0) {
-            int first = std::countr_zero(dark), run = std::countr_one(dark >> first);
-            add(x + size_t(first), x + size_t(first + run));
-            dark &= ~uint64_t(0) << (first + run);
+        for (; x + 32 <= to; x += 32) {
+            if (all_white(rgba_ + 4 * x)) continue;
+            uint64_t dark = ~(white_pixels(rgba_ + 4 * x) | white_pixels(rgba_ + 4 * x + 64) << 16) & 0xffffffffu;
+            while (dark != 0) {
+                int first = std::countr_zero(dark), run = std::countr_one(dark >> first);
+                add(x + size_t(first), x + size_t(first + run));
+                dark &= ~uint64_t(0) << (first + run);
+            }
+        }
+#endif
+        for (; x < to; ++x) {
+            if ((rgba_[4 * x] & rgba_[4 * x + 1] & rgba_[4 * x + 2]) != 255) add(x, x + 1);
         }
     }
-#endif
-    for (; x < width; ++x) {
-        if ((rgba[4 * x] & rgba[4 * x + 1] & rgba[4 * x + 2]) != 255) add(x, x + 1);
+
+private:
+    void add(size_t from, size_t to) {
+        if (!ink_.empty() && 3 * from < ink_.back().end + 3 * 8) {
+            ink_.back().end = 3 * to;
+        } else {
+            ink_.push_back({3 * from, 3 * to});
+        }
+    }
+
+    const uint8_t* rgba_;
+    std::vector<byte_range>& ink_;
+};
+
+// The whole row, or only the 64-pixel blocks that `blocks` marks.
+void find_ink(const uint8_t* rgba, size_t width, const uint64_t* blocks, bool hinted, std::vector<byte_range>& ink) {
+    ink_finder finder(rgba, ink);
+    if (!hinted) return finder.look(0, width);
+    if (!blocks) return;
+    for (size_t w = 0; w < (width + 64 * 64 - 1) / (64 * 64); ++w) {
+        for (uint64_t bits = blocks[w]; bits != 0; bits &= bits - 1) {
+            size_t from = 64 * (64 * w + size_t(std::countr_zero(bits)));
+            finder.look(from, std::min(from + 64, width));
+        }
     }
 }
 
@@ -148,9 +173,10 @@ public:
           prior_{std::vector<uint8_t>(width_ * 3, 0), {{0, width_ * 3}}},  // the zero row above the image
           current_{std::vector<uint8_t>(width_ * 3, 255), {}} {}
 
-    bool add(const uint8_t* rgba, filtered_row_encoder& z) {
+    // `blocks` as rgba_image::inked_blocks gives them, when `hinted`.
+    bool add(const uint8_t* rgba, const uint64_t* blocks, bool hinted, filtered_row_encoder& z) {
         if (rgba == prior_rgba_) return z.add_repeated_row();
-        find_ink(rgba, width_, found_);
+        find_ink(rgba, width_, blocks, hinted, found_);
         bool repeats = prior_rgba_ && same_ink(rgba);
         prior_rgba_ = rgba;
         if (repeats) return z.add_repeated_row();
@@ -221,8 +247,10 @@ write_status write_image(const rgba_image& image, byte_sink& out, byte_sink* ima
     tee stream(idat, file, copy);
     filtered_row_encoder z(size_t(image.width) * 3 + 1, stream);
     row_stage rows(image.width);
+    const bool hinted = bool(image.inked_blocks);
     for (int y = 0; y < image.height; ++y) {
-        if (!rows.add(image.row(y), z)) return file.status();
+        const uint8_t* row = image.row(y);
+        if (!rows.add(row, hinted ? image.inked_blocks(y) : nullptr, hinted, z)) return file.status();
     }
     z.finish();  // a failure here is the file's or the copy's, which each tells
     if (file.open() && idat.finish()) write_chunk(file, "IEND", nullptr, 0);

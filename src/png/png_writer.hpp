@@ -21,6 +21,10 @@ struct rgba_image {
     // valid until the row after it has been asked for. A row given as the same buffer as the
     // one above is known to repeat it without comparing.
     std::function<const uint8_t*(int y)> row;
+    // Optional: where row y, just asked for, may hold pixels that are not white in R, G and B,
+    // a bit for each 64 pixels (bit k % 64 of word k / 64 for pixels 64k to 64k + 63), or null
+    // where none may. Without it the writer looks at every pixel of a row that is not a repeat.
+    std::function<const uint64_t*(int y)> inked_blocks;
 };
 
 inline constexpr size_t idat_size = 32768;

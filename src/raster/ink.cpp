@@ -13,7 +13,7 @@ uint32_t ink::alpha16(double coverage) const {
 void ink::cover(int y, int x, int count, double coverage) {
     uint32_t a16 = alpha16(coverage);
     if (a16 == 0) return;
-    uint8_t* px = rows_.row(y) + size_t(x) * 4;
+    uint8_t* px = rows_.span(y, x, count);
     if (a16 == 65535 && color_.a == 255) {
         const uint8_t solid[4] = {color_.r, color_.g, color_.b, 255};
         for (int i = 0; i < count; ++i) std::memcpy(px + 4 * i, solid, 4);

@@ -8,6 +8,12 @@
 // it, while the memory is two bands rather than the whole page, and a sheet's rows pass
 // from drawing to encoding while they are still in cache.
 //
+// Most rows of a drawing repeat the row above: between the ends of vertical strokes every
+// fill covers a row exactly as it covers the one above. The edges tell which rows those are
+// before anything is rendered (see changes_), and such a row is neither rendered nor
+// copied: it is given as the buffer of the row above. A band's buffer is restored to the
+// background only in the 64-pixel blocks that ink reached when it last held rows.
+//
 // Pixels are 8-bit R, G, B, A, colour premultiplied by alpha, rows from the top. The page
 // starts transparent black (all bytes 0).
 #pragma once
@@ -43,21 +49,37 @@ public:
 
     // Row y's pixels. The pointer stays valid until rows of two other bands have been read,
     // so a reader going down the page may keep the row above. Rows nothing reaches share
-    // one buffer of the background.
+    // one buffer of the background, and a row known to repeat the row above within its band
+    // is given as that row's buffer.
     const uint8_t* row(int y) const;
+    // Where row y may differ from the background: a bit for each 64 pixels (bit k % 64 of
+    // word k / 64 for pixels 64k to 64k + 63), or null where it is the background throughout.
+    // Valid as long as row(y)'s pointer.
+    const uint64_t* ink_blocks(int y) const;
+    // Whether the background is white in R, G and B, so that ink_blocks also tells where a row
+    // may be other than white.
+    bool white_background() const;
 
     // A band of rows being rendered; the ink writes to it.
     class band {
     public:
-        // Row y for writing: it takes the background when first written.
-        uint8_t* row(int y);
+        // Pixels x to x + count - 1 (count > 0) of row y, for writing.
+        uint8_t* span(int y, int x, int count);
 
     private:
         friend class page;
+        void begin(int first_row, int row_count, const std::vector<uint8_t>& paper);
+        void forget_paper();
+
         int first = -1, rows = 0;
         const std::vector<uint8_t>* background = nullptr;
         std::vector<uint8_t> pixels;
-        std::vector<char> written;  // per row: written since the band began
+        size_t words_per_row = 0;
+        std::vector<uint64_t> dirty;  // per row: a bit for each 64-pixel block ink has reached
+        std::vector<char> inked;      // per row: ink has reached it since the band began
+        std::vector<char> paper;      // per row: the background, but in its dirty blocks
+        std::vector<char> skip;       // per row: it repeats the row above and is not rendered
+        std::vector<int> source;      // per row: the row whose pixels it has
     };
 
 private:
@@ -69,10 +91,16 @@ private:
     };
 
     band& render(int first) const;
+    const band& band_of(int y) const;
+    void mark_changes(const std::vector<rasterizer::edge>& edges);
 
     int width_, height_;
     std::vector<uint8_t> background_;  // one row of the background
     std::vector<recorded_fill> fills_;
+    // Per row: some fill may cover it otherwise than the row above. Row y repeats row y - 1
+    // for a fill when every edge reaching either row is vertical and crosses both wholly:
+    // the rasterizer then adds the same pieces, in the same order, to both rows.
+    std::vector<char> changes_;
     mutable rasterizer rasterizer_;
     mutable band bands_[2];
     mutable int next_band_ = 0;  // the buffer the next render overwrites

@@ -112,13 +112,18 @@ void rasterizer::sweep(int row, coverage_sink& sink) {
 
 std::vector<rasterizer::edge> rasterizer::edges_of(const std::vector<std::vector<point>>& polygons) const {
     std::vector<edge> edges;
+    // Each point starts one edge, unless the page's sides split it: one allocation, no growth.
+    size_t points = 0;
+    for (const auto& poly : polygons) points += poly.size();
+    edges.reserve(points);
     for (const auto& poly : polygons) {
         for (size_t i = 0; i < poly.size(); ++i) add_edge(edges, poly[i], poly[(i + 1) % poly.size()]);
     }
     return edges;
 }
 
-void rasterizer::fill(const std::vector<edge>& edges, coverage_sink& sink, int row_begin, int row_end) {
+void rasterizer::fill(const std::vector<edge>& edges, coverage_sink& sink, int row_begin, int row_end,
+                      const char* skip) {
     // Edges keep their own ends whatever the range, so that each row is accumulated alike.
     auto in_range = [&](const edge& e) { return e.y1 > row_begin && e.y0 < row_end; };
     // Edges in order of the first row of the range they reach: a counting sort over the rows.
@@ -148,9 +153,12 @@ void rasterizer::fill(const std::vector<edge>& edges, coverage_sink& sink, int r
             active_.push_back(by_row_[i]);
         }
         if (active_.empty()) continue;
-        for (const edge* e : active_) accumulate(*e, row);
+        bool wanted = !skip || !skip[row - row_begin];
+        if (wanted) {
+            for (const edge* e : active_) accumulate(*e, row);
+        }
         std::erase_if(active_, [row](const edge* e) { return e->y1 <= row + 1; });
-        sweep(row, sink);
+        if (wanted) sweep(row, sink);
     }
 }
 

@@ -47,8 +47,10 @@ public:
 
     // Reports every pixel of rows row_begin to row_end - 1 that the edges cover to `sink`, row
     // by row from the top and left to right within a row. Pixels of negligible coverage may
-    // be reported or not. A row's coverage does not depend on the range asked for.
-    void fill(const std::vector<edge>& edges, coverage_sink& sink, int row_begin, int row_end);
+    // be reported or not. A row's coverage does not depend on the range asked for. With
+    // `skip`, row r is left out where skip[r - row_begin] is set.
+    void fill(const std::vector<edge>& edges, coverage_sink& sink, int row_begin, int row_end,
+              const char* skip = nullptr);
     void fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink) {
         fill(edges_of(polygons), sink, 0, height_);
     }

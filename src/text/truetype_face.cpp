@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include <ft2build.h>
@@ -18,13 +19,45 @@
 
 namespace text {
 
+namespace {
+
+// One buffer for the file's bytes, kept between faces: the program loads the same font for
+// every sheet, and a fresh buffer of its size would be first-touched, page by page, each time.
+// A face takes the buffer while it lives (a second face alive at once gets one of its own).
+class kept_buffer {
+public:
+    // A buffer of at least `size` bytes, its contents undefined, and its capacity.
+    static std::unique_ptr<uint8_t[]> take(size_t size, size_t& capacity) {
+        std::lock_guard lock(mutex_);
+        if (spare_ && spare_capacity_ >= size) {
+            capacity = spare_capacity_;
+            return std::move(spare_);
+        }
+        spare_.reset();
+        capacity = size;
+        return std::make_unique_for_overwrite<uint8_t[]>(size);
+    }
+    // Keeps `buffer` for the next face, unless a larger one is kept already.
+    static void give_back(std::unique_ptr<uint8_t[]> buffer, size_t capacity) {
+        std::lock_guard lock(mutex_);
+        if (buffer && (!spare_ || capacity > spare_capacity_)) spare_ = std::move(buffer), spare_capacity_ = capacity;
+    }
+
+private:
+    static inline std::mutex mutex_;
+    static inline std::unique_ptr<uint8_t[]> spare_;
+    static inline size_t spare_capacity_ = 0;
+};
+
+}  // namespace
+
 // The library, the face and the file bytes the face reads from, released in that order.
 // FreeType allocates through `memory`, which notes any allocation it could not have:
 // FreeType carries on without a part whose memory failed (a driver, a character map), and
 // what then fails names another cause.
 struct truetype_face::freetype {
     std::unique_ptr<uint8_t[]> data;  // the whole file, which the face reads from
-    size_t size = 0;
+    size_t size = 0, capacity = 0;
     bool out_of_memory = false;
     FT_MemoryRec_ memory{this, allocate, release, reallocate};
     FT_Library library = nullptr;
@@ -33,6 +66,7 @@ struct truetype_face::freetype {
     ~freetype() {
         if (face) FT_Done_Face(face);
         if (library) FT_Done_Library(library);
+        kept_buffer::give_back(std::move(data), capacity);
     }
 
     // False with `reason` set when `data` is not a font this face can use.
@@ -79,7 +113,8 @@ std::string unusable(const struct stat& st) {
 
 // Never blocks: a FIFO or a device at the path is opened without waiting and then refused
 // by what the descriptor itself is, with no second lookup of the path.
-bool read_file(const std::string& path, std::unique_ptr<uint8_t[]>& out, size_t& size, std::string& reason) {
+bool read_file(const std::string& path, std::unique_ptr<uint8_t[]>& out, size_t& size, size_t& capacity,
+               std::string& reason) {
     descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st;
     if (fd.get() < 0 || fstat(fd.get(), &st) != 0) {
@@ -89,7 +124,7 @@ bool read_file(const std::string& path, std::unique_ptr<uint8_t[]>& out, size_t&
     reason = unusable(st);
     if (!reason.empty()) return false;
     size = size_t(st.st_size);
-    out = std::make_unique_for_overwrite<uint8_t[]>(size);  // no zeroing: every byte is read
+    out = kept_buffer::take(size, capacity);  // every byte of it that the face reads is read here
     for (size_t got = 0; got < size;) {
         ssize_t n = read(fd.get(), out.get() + got, size - got);
         if (n < 0 && errno == EINTR) continue;
@@ -155,7 +190,7 @@ bool truetype_face::freetype::open(std::string& reason) {
 std::unique_ptr<truetype_face> truetype_face::load(const std::string& path, double pixels_per_em,
                                                    std::string& reason) try {
     auto ft = std::make_unique<freetype>();
-    if (!read_file(path, ft->data, ft->size, reason)) return nullptr;
+    if (!read_file(path, ft->data, ft->size, ft->capacity, reason)) return nullptr;
     bool usable = ft->open(reason);
     if (ft->out_of_memory) throw std::bad_alloc();
     if (!usable) return nullptr;

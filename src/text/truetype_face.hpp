@@ -3,6 +3,13 @@
 // Every outline coordinate, advance and kerning value v in font units is scaled to the
 // nearest 1/64 pixel of v * size * 64 / unitsPerEm, halves away from zero: the glyph shapes
 // are exactly the font's, not FreeType's rounding of them.
+//
+// The file is read whole for every face, into a buffer that outlives the face and serves the
+// next one, so that loading the font for each sheet does not touch fresh memory each time.
+//
+// LIMITATIONS
+// - The buffer of the largest font loaded so far (at most 64 MiB) is kept until the process
+//   ends.
 #pragma once
 
 #include <cstdint>

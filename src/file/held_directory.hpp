@@ -1,0 +1,34 @@
+// The directories a run writes into, each opened at its first use and held until the process
+// ends. Files are then created, renamed and removed relative to the descriptor (openat,
+// renameat, unlinkat): a directory renamed during the run takes its files along, temporary
+// ones included, and a path may be as long as PATH_MAX allows, since the temporary name is
+// never joined to it.
+//
+// LIMITATIONS
+// - A directory that may be searched but not read is held without being readable
+//   (O_PATH), and sync_held_directories() cannot flush it.
+// - Not thread-safe: the run is one thread.
+#pragma once
+
+#include <string>
+
+namespace file {
+
+// A held directory: its descriptor, or -1 with the errno of the failed open.
+struct directory {
+    int fd;
+    int error;
+};
+
+// The directory of the path `dir` as given ("." for the working directory), opened the first
+// time it is asked for and the same descriptor every later time.
+directory held_directory(const std::string& dir);
+
+// Records that a file was renamed into the directory `fd`, for sync_held_directories().
+void note_rename_in(int fd);
+
+// Flushes to the disk every held directory a file was renamed into, so that the new names
+// survive a power cut. Returns false with the path and errno of the first that failed.
+bool sync_held_directories(std::string& dir, int& error);
+
+}  // namespace file
