@@ -1,4 +1,4 @@
-// The cut files: each layer's SVG read back by an independent XML parser against its shapes,
+// The SVG drawings: each layer's SVG read back by an independent XML parser against its shapes,
 // its arcs against SVG's own arc geometry, its label against the layout and the built-in
 // cells, checked by xmllint, and rendered by librsvg against the raster sheet.
 #include <gtest/gtest.h>

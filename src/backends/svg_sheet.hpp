@@ -1,5 +1,5 @@
-// The vector backend: a layer's shapes as an SVG cut file for laser cutters, cutting plotters
-// and vector editors, drawing what the raster backend draws.
+// The vector backend: a layer's shapes as an SVG drawing for vector editors, drawing what
+// the raster backend draws (the cutters' own files are cut_svg.hpp and dxf_sheet.hpp).
 //
 // The document is the paper's size (210 mm x 297 mm for A4) with a viewBox of the same numbers, so user units are
 // millimetres and every coordinate is the design's own value, written locale-independently

@@ -122,7 +122,7 @@ std::string usage() {
            "                        true scale (print at actual size, never fit to page)\n"
            "      --image-pdf FILE  also write FILE, the five sheets as pages of their own images\n"
            "      --paper NAME      the page size of every output: a4 (default) or letter\n"
-           "      --svg             also write each sheet as a vector cut file, out-000N.svg\n"
+           "      --svg             also write each sheet as a vector drawing, out-000N.svg\n"
            "      --pitch P         the stitching chisel's pitch, 2 to 10 mm: millimetres (3.38\n"
            "                        or 3.38mm) or stitches per inch (7spi = 25.4/7 mm); default 4\n"
            "      --hole-diameter D the holes' diameter in mm, at least 0.5 and small enough that\n"

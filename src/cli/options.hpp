@@ -15,7 +15,7 @@ struct options {
     std::string font_path = default_font_path;
     bool font_given = false;  // --font named it
     std::optional<std::string> output_dir;  // none: the working directory
-    bool svg = false;                       // also the vector cut files
+    bool svg = false;                       // also the vector drawings
     bool cut = false;                       // also the laser and plotter cut files
     std::optional<std::string> pdf;         // also this print-ready vector PDF ("-": stdout)
     std::optional<std::string> image_pdf;   // also this PDF of the sheets' own images (same)

@@ -12,7 +12,7 @@ std::vector<output_file> output_files(const options& o) {
     std::vector<output_file> files;
     for (int layer = 0; layer < design::layer_count; ++layer) {
         files.push_back({output_path(o, file::sheet_file_name(layer)), "the sheet"});
-        if (o.svg) files.push_back({output_path(o, file::svg_file_name(layer)), "the cut file"});
+        if (o.svg) files.push_back({output_path(o, file::svg_file_name(layer)), "the SVG drawing"});
         if (o.cut) files.push_back({output_path(o, file::cut_svg_file_name(layer)), "the cut SVG"});
         if (o.cut) files.push_back({output_path(o, file::dxf_file_name(layer)), "the DXF"});
     }

@@ -1,4 +1,4 @@
-// Writes a sheet's cut file, replacing any file of that name only once it is complete.
+// Writes a sheet's SVG drawing, replacing any file of that name only once it is complete.
 #pragma once
 
 #include <string>
