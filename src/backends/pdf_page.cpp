@@ -1,9 +1,9 @@
 #include "backends/pdf_page.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <optional>
 
+#include "backends/decimal.hpp"
 #include "backends/vector_shapes.hpp"
 #include "pdf/vector_pdf_writer.hpp"
 
@@ -15,23 +15,7 @@ class content {
 public:
     std::string text;
 
-    // Four decimals without trailing zeros, independent of the locale: the number rounded to
-    // units of 0.0001 and written as integer digits, at a third of the cost of std::to_chars
-    // with a precision. A value within a rounding error of a half unit may go either way.
-    void number(double v) {
-        const long long units = std::llround(v * 10000);
-        unsigned long long u = units < 0 ? 0ULL - (unsigned long long)units : (unsigned long long)units;
-        char buf[32];
-        char* end = buf + sizeof buf;
-        char* p = end;
-        int decimals = 4;
-        while (decimals > 0 && u % 10 == 0) u /= 10, --decimals;  // trailing zeros
-        for (int i = 0; i < decimals; ++i) *--p = char('0' + u % 10), u /= 10;
-        if (decimals > 0) *--p = '.';
-        do *--p = char('0' + u % 10), u /= 10; while (u);
-        if (units < 0) *--p = '-';  // never "-0": a value that rounds to 0 has units 0
-        text.append(p, size_t(end - p));
-    }
+    void number(double v) { append_decimal(text, v); }
     void point(geometry::point p) {
         number(p.x);
         text += ' ';
