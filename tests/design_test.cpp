@@ -6,21 +6,14 @@
 #include <numbers>
 
 #include "design/shapes.hpp"
+#include "shape_parts.hpp"
 
 namespace {
 
 using namespace design;
 constexpr double pi = std::numbers::pi;
 
-// The shapes of one kind in one feature, in order.
-template <class T>
-std::vector<T> parts(const std::vector<shape>& shapes, design::feature f) {
-    std::vector<T> out;
-    for (const shape& s : shapes) {
-        if (const T* t = std::get_if<T>(&s.geometry); t && s.feature == f) out.push_back(*t);
-    }
-    return out;
-}
+using test_support::parts;
 
 void expect_mm(fcoords got, double x, double y, double tolerance = 1e-9) {
     EXPECT_NEAR(got.X, x, tolerance);

@@ -10,6 +10,7 @@
 #include "design/hole_spans.hpp"
 #include "design/limits.hpp"
 #include "design/shapes.hpp"
+#include "shape_parts.hpp"
 
 namespace {
 
@@ -17,14 +18,7 @@ using namespace design;
 constexpr double pi = std::numbers::pi;
 constexpr double exact = 1e-9;  // mm
 
-template <class T>
-std::vector<T> parts(const std::vector<shape>& shapes, design::feature f) {
-    std::vector<T> out;
-    for (const shape& s : shapes) {
-        if (const T* t = std::get_if<T>(&s.geometry); t && s.feature == f) out.push_back(*t);
-    }
-    return out;
-}
+using test_support::parts;
 
 // A layer's figures from the bend rule: radius (4 - layer) x thickness, two quarter circles
 // of it added to the 181.2 mm of layer 4.

@@ -9,24 +9,14 @@
 #include <fstream>
 
 #include "pdf/pdf_writer.hpp"
+#include "memory_sink.hpp"
 #include "pdf_check.hpp"
 
 namespace {
 
 using pdf_check::bytes;
 
-struct memory_sink final : png::byte_sink {
-    bytes data;
-    size_t fail_after = SIZE_MAX;
-    bool write(const uint8_t* p, size_t n) override {
-        if (data.size() + n > fail_after) {
-            errno = ENOSPC;  // as a full disk would
-            return false;
-        }
-        data.insert(data.end(), p, p + n);
-        return true;
-    }
-};
+using test_support::memory_sink;
 
 // A w x h image of filtered rows (filter None) with varied bytes, compressed by zlib.
 bytes zlib_image(int w, int h, unsigned seed) {

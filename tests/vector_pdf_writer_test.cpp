@@ -6,21 +6,14 @@
 #include <cerrno>
 
 #include "pdf/vector_pdf_writer.hpp"
+#include "memory_sink.hpp"
 #include "pdf_check.hpp"
 
 namespace {
 
 using pdf_check::bytes;
 
-struct memory_sink final : png::byte_sink {
-    bytes data;
-    size_t fail_after = SIZE_MAX;
-    bool write(const uint8_t* p, size_t n) override {
-        if (data.size() + n > fail_after) return errno = ENOSPC, false;
-        data.insert(data.end(), p, p + n);
-        return true;
-    }
-};
+using test_support::memory_sink;
 
 bytes inflated(const bytes& z, size_t size) {
     bytes out(size + 1);
