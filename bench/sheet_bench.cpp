@@ -3,10 +3,12 @@
 // drawing, the PNG writer, the program's own compression and its size against zlib's, the
 // rows the page gives as repeats of the row above; the font's loading; a design with the
 // reference grid ten times as dense against the real one; then the whole run of the real
-// executable, its page faults and its memory, and with --cut; and with another build of it (the program
-// before a change), the whole run against that build's, and the same writing into tmpfs and
-// into a directory on the disk under the working directory, which shows what flushing the
-// files and directories costs.
+// executable in the working directory and into a directory on tmpfs (where the files' flush
+// to the disk costs nothing, so that what remains is the program's own work), in wall-clock
+// and processor time, its page faults and its memory, and with --cut; and with another build
+// of it (the program before a change), the whole run against that build's, and the same
+// writing into tmpfs and into a directory on the disk under the working directory, which
+// shows what flushing the files and directories costs.
 //
 //   sheet-bench [PATH-TO-stencil-sheets [RUNS [PATH-TO-ANOTHER-BUILD]]]
 //   sheet-bench --against PATH-TO-ANOTHER-BUILD PATH-TO-stencil-sheets RUNS
@@ -492,16 +494,23 @@ int main(int argc, char** argv) {
     font_loads(runs);
     dense_grid_against_real(runs);
     if (argc < 2) return 0;
-    std::vector<double> zlib_alone, whole, ratio, faults, with_image_pdf, with_print_outputs, print_outputs_cpu, with_cut,
-        cut_cpu, cut_files;
+    std::vector<double> zlib_alone, whole, ratio, cpu_ratio, in_memory, in_memory_ratio, faults, with_image_pdf,
+        with_print_outputs, print_outputs_cpu, with_cut, cut_cpu, cut_files;
+    std::string memory_dir_template = "/dev/shm/sheet-bench-XXXXXX";
+    const char* memory_dir = mkdtemp(memory_dir_template.data());
     for (int i = 0; i < runs; ++i) {
         double fs = 0;
         for (const auto& r : rows) fs += zlib_deflate(r.rows, row_len).seconds;
         zlib_alone.push_back(fs);
+        if (memory_dir) {
+            in_memory.push_back(run_executable(argv[1], {"-o", memory_dir}));
+            in_memory_ratio.push_back(in_memory.back() / fs);
+        }
         whole.push_back(run_executable(argv[1]));
         faults.push_back(double(last_run_faults));
         const double plain_cpu = last_run_cpu;
         ratio.push_back(whole.back() / fs);
+        cpu_ratio.push_back(plain_cpu / fs);
         with_image_pdf.push_back(run_executable(argv[1], {"--image-pdf", "bench-images.pdf"}) / whole.back());
         with_print_outputs.push_back(
             run_executable(argv[1], {"--pdf", "bench-sheets.pdf", "--paper", "letter", "--svg"}) / whole.back());
@@ -518,6 +527,14 @@ int main(int argc, char** argv) {
     std::printf("F (zlib level 6 alone, 5 sheets): median %.3f s over %d runs\n", median(zlib_alone), runs);
     std::printf("whole run: median %.3f s\n", median(whole));
     print_spread("whole run / F", ratio);
+    print_spread("the same in CPU time", cpu_ratio);
+    if (memory_dir) {
+        for (int layer = 0; layer < 5; ++layer) unlink((std::string(memory_dir) + "/out-000" + std::to_string(layer) + ".png").c_str());
+        rmdir(memory_dir);
+        std::printf("whole run into tmpfs (-o %s), where flushing the files costs nothing: median %.3f s\n", memory_dir,
+                    median(in_memory));
+        print_spread("whole run into tmpfs / F", in_memory_ratio);
+    }
     std::printf("page faults of a run: median %.0f\n", median(faults));
     print_spread("whole run with --image-pdf / without", with_image_pdf);
     print_spread("whole run with --pdf --paper letter --svg / without", with_print_outputs);
