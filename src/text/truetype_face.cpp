@@ -198,8 +198,8 @@ int64_t truetype_face::scale(int64_t v) const {
 }
 
 std::optional<glyph> truetype_face::glyph_of(char32_t c, int64_t shift_64) const {
-    auto at = read_.find(c);
-    if (at == read_.end()) at = read_.emplace(c, read_glyph(c)).first;
+    auto at = glyphs_.find(c);
+    if (at == glyphs_.end()) at = glyphs_.emplace(c, read_glyph(c)).first;
     if (!at->second) return {};
     glyph g = *at->second;
     for (auto& contour : g.contours) {

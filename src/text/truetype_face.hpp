@@ -57,9 +57,9 @@ public:
 
     // The glyph of character c with its outline shifted right by `shift_64` (1/64 pixel), or
     // nothing when the font's outline of it is unusable. Each character's glyph is read from
-    // the file once, at its first call, and kept: a later call for it reads nothing, and so
-    // cannot fail. Throws std::bad_alloc when memory runs out, unreadable_font when the file
-    // cannot be read (then and at every later first call).
+    // the file once, at its first call, and kept: a later call for it reads nothing and
+    // cannot fail to. Throws std::bad_alloc when memory runs out, unreadable_font when the
+    // file cannot be read, and from then on for every glyph not read before.
     std::optional<glyph> glyph_of(char32_t c, int64_t shift_64) const;
     // The kerning between two characters in 1/64 pixel, 0 without a value.
     int64_t kerning(char32_t left, char32_t right) const;
@@ -73,7 +73,7 @@ private:
     std::optional<glyph> read_glyph(char32_t c) const;
 
     std::unique_ptr<freetype> ft_;
-    mutable std::map<char32_t, std::optional<glyph>> read_;  // unshifted
+    mutable std::map<char32_t, std::optional<glyph>> glyphs_;  // each as first read, unshifted
     kern_table kern_;
     int64_t em_64_ = 0;  // the em in 1/64 pixel
     int64_t units_per_em_ = 0;
