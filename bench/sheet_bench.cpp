@@ -335,7 +335,7 @@ double run_executable(const char* exe, std::vector<const char*> options = {}) {
 }
 
 // Loading the font as each sheet does, the face released before the next: the first load
-// reads into fresh memory, the later ones into the buffer kept from it.
+// reads into fresh memory, the later ones into the heap blocks the one before gave back.
 void font_loads(int runs) {
     std::vector<double> later;
     double first = 0;

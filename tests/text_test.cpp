@@ -177,6 +177,45 @@ TEST(truetype_face, label_sits_on_the_baseline_at_x_300) {
     }
 }
 
+// The font's file cut to nothing once a face has loaded it: a glyph read before stays as it
+// was, one not yet read fails with the reason, however often it is asked for.
+TEST(truetype_face, a_font_cut_short_once_loaded_fails_each_glyph_not_yet_read) {
+    scratch_dir dir;
+    std::string path = dir.file("cut.ttf", read(iosevka)), reason;
+    auto face = text::truetype_face::load(path, 240, reason);
+    ASSERT_TRUE(face) << reason;
+    auto before = face->glyph_of('L', 0);
+    ASSERT_TRUE(before);
+    fs::resize_file(path, 0);
+    auto again = face->glyph_of('L', 16);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->advance, before->advance);
+    ASSERT_EQ(again->contours.size(), before->contours.size());
+    ASSERT_FALSE(before->contours.empty());
+    EXPECT_EQ(again->contours[0][0].x, before->contours[0][0].x + 16);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            face->glyph_of('y', 0);
+            ADD_FAILURE() << "a glyph of the cut file was given";
+        } catch (const text::unreadable_font& e) {
+            EXPECT_STREQ(e.what(), "file shrank while being read");
+        }
+    }
+}
+
+// Cut short while a label is drawn: the label is the built-in face's, and the canvas says why.
+TEST(fallback_face, replaces_a_font_cut_short_once_loaded) {
+    scratch_dir dir;
+    std::string path = dir.file("cut.ttf", read(iosevka)), reason;
+    raster::canvas dc = white_page(2400, 2800);
+    ASSERT_TRUE(dc.load_font_face(path, 240, reason)) << reason;
+    fs::resize_file(path, 0);
+    dc.draw_text_anchored("Layer 0", 300, 2729.4, 0, 0);
+    EXPECT_EQ(dc.font_error(), "file shrank while being read");
+    EXPECT_EQ(dc.face(), nullptr);
+    expect_fallback_label(dc, "Layer 0");
+}
+
 TEST(truetype_face, applies_kern_pairs_unsnapped) {
     std::string reason;
     auto face = text::truetype_face::load(dejavu_sans, 240, reason);

@@ -38,6 +38,7 @@ raster_sheet draw_raster_sheet(const std::vector<design::shape>& shapes, const s
     dc.load_font_face(font_path, font_size, s.font_error);
     dc.set_line_width(design::line_width * scale);
     draw_shapes(dc, shapes);
+    if (s.font_error.empty()) s.font_error = dc.font_error();
     return s;
 }
 

@@ -14,12 +14,16 @@ inline constexpr double font_size = 240;  // points at 72 dpi: an em of 240 px
 
 struct raster_sheet {
     raster::canvas dc;
-    std::string font_error;  // why the label font was not loaded; empty when it was
+    // Why the label font was not loaded, or was dropped for want of a read while the label
+    // was drawn; empty when it was used.
+    std::string font_error;
 };
 
 // A fresh white page of `paper`, its size in millimetres times the scale rounded to whole
 // pixels, with black ink and the font at `font_path` loaded (or the built-in face,
-// with the reason in font_error), and the shapes drawn in order. Throws std::bad_alloc when
+// with the reason in font_error), and the shapes drawn in order. The face left in `dc`
+// then holds the label's glyphs: the other outputs draw the same label with it without
+// reading the font again, and so without a read that could fail. Throws std::bad_alloc when
 // the page raster cannot be had.
 raster_sheet draw_raster_sheet(const std::vector<design::shape>& shapes, const std::string& font_path,
                                const design::paper& paper = design::a4);

@@ -74,11 +74,16 @@ public:
     bool load_font_face(const std::string& path, double points, std::string& reason);
     // Draws one line of text in the current face and colour, laid out by text/layout.hpp from
     // the anchor point (x, y) and the anchor fractions ax, ay. Without a loaded font, the
-    // built-in 6 x 13 bitmap face is used.
+    // built-in 6 x 13 bitmap face is used. When the loaded font's file can no longer be read
+    // for a glyph, the face is dropped and font_error() says why: this text and all text
+    // after it are drawn in the built-in face, text drawn before keeps the font's glyphs.
     void draw_text_anchored(std::string_view text, double x, double y, double ax, double ay);
 
-    // The loaded face, or null while the built-in face is in use.
+    // The loaded face, or null while the built-in face is in use. It holds the glyphs of all
+    // text drawn in it, which it gives again without reading the font.
     const text::truetype_face* face() const { return face_.get(); }
+    // Why the loaded face was dropped while drawing, or empty.
+    const std::string& font_error() const { return font_error_; }
     const page& pixels() const { return page_; }
 
 private:
@@ -90,6 +95,7 @@ private:
     double line_width_ = 1;
     geometry::path path_;
     std::unique_ptr<text::truetype_face> face_;
+    std::string font_error_;
 };
 
 // A drawing context with a transparent width x height page.

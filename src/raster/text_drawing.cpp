@@ -2,6 +2,7 @@
 #include "geometry/flatten.hpp"
 #include "raster/canvas.hpp"
 #include "text/layout.hpp"
+#include "text/truetype_face.hpp"
 
 namespace raster {
 
@@ -15,10 +16,16 @@ constexpr size_t max_glyph_points = size_t(1) << 20;
 
 void canvas::draw_text_anchored(std::string_view text, double x, double y, double ax, double ay) {
     if (face_) {
-        draw_truetype_text(text, x, y, ax, ay);
-    } else {
-        draw_bitmap_text(text, x, y, ax, ay);
+        try {
+            draw_truetype_text(text, x, y, ax, ay);
+            return;
+        } catch (const text::unreadable_font& e) {
+            // Thrown by the layout, before any of the text's glyphs reached the page.
+            font_error_ = e.what();
+            face_.reset();
+        }
     }
+    draw_bitmap_text(text, x, y, ax, ay);
 }
 
 void canvas::draw_truetype_text(std::string_view text, double x, double y, double ax, double ay) {

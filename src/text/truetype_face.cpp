@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 
 #include <ft2build.h>
@@ -19,58 +19,28 @@
 
 namespace text {
 
-namespace {
-
-// One buffer for the file's bytes, kept between faces: the program loads the same font for
-// every sheet, and a fresh buffer of its size would be first-touched, page by page, each time.
-// A face takes the buffer while it lives (a second face alive at once gets one of its own).
-class kept_buffer {
-public:
-    // A buffer of at least `size` bytes, its contents undefined, and its capacity.
-    static std::unique_ptr<uint8_t[]> take(size_t size, size_t& capacity) {
-        std::lock_guard lock(mutex_);
-        if (spare_ && spare_capacity_ >= size) {
-            capacity = spare_capacity_;
-            return std::move(spare_);
-        }
-        spare_.reset();
-        capacity = size;
-        return std::make_unique_for_overwrite<uint8_t[]>(size);
-    }
-    // Keeps `buffer` for the next face, unless a larger one is kept already.
-    static void give_back(std::unique_ptr<uint8_t[]> buffer, size_t capacity) {
-        std::lock_guard lock(mutex_);
-        if (buffer && (!spare_ || capacity > spare_capacity_)) spare_ = std::move(buffer), spare_capacity_ = capacity;
-    }
-
-private:
-    static inline std::mutex mutex_;
-    static inline std::unique_ptr<uint8_t[]> spare_;
-    static inline size_t spare_capacity_ = 0;
-};
-
-}  // namespace
-
-// The library, the face and the file bytes the face reads from, released in that order.
-// FreeType allocates through `memory`, which notes any allocation it could not have:
-// FreeType carries on without a part whose memory failed (a driver, a character map), and
-// what then fails names another cause.
+// The library, the face and the open file it reads from, released in that order.
+// FreeType allocates through `memory`, which notes any allocation it could not have, and
+// reads through `stream`, which notes any read the file failed: FreeType carries on without
+// a part whose memory or bytes failed (a driver, a character map, a glyph's advance), and
+// what then fails, if anything does, names another cause.
 struct truetype_face::freetype {
-    std::unique_ptr<uint8_t[]> data;  // the whole file, which the face reads from
-    size_t size = 0, capacity = 0;
+    int fd = -1;
     bool out_of_memory = false;
+    std::string read_error;  // the first read's failure
     FT_MemoryRec_ memory{this, allocate, release, reallocate};
+    FT_StreamRec_ stream{};
     FT_Library library = nullptr;
     FT_Face face = nullptr;
 
     ~freetype() {
         if (face) FT_Done_Face(face);
         if (library) FT_Done_Library(library);
-        kept_buffer::give_back(std::move(data), capacity);
+        if (fd >= 0) close(fd);
     }
 
-    // False with `reason` set when `data` is not a font this face can use.
-    bool open(std::string& reason);
+    // False with `reason` set when the file is not a font this face can use.
+    bool open(size_t size, std::string& reason);
 
     static void* noted(FT_Memory m, void* block) {
         if (!block) static_cast<freetype*>(m->user)->out_of_memory = true;
@@ -81,26 +51,37 @@ struct truetype_face::freetype {
         return noted(m, std::realloc(block, size_t(size)));
     }
     static void release(FT_Memory, void* block) { std::free(block); }
+    static unsigned long read(FT_Stream s, unsigned long offset, unsigned char* buffer, unsigned long count);
 };
+
+// FreeType's read of `count` bytes at `offset`, or with a count of 0 its seek, which fails
+// (non-zero) past the end. The bytes past the size the file had when opened are missing by
+// the font's own fault, its offsets pointing out of it: the read comes back short as from
+// memory, and FreeType takes the font as damaged. A read within that size that fails or
+// finds the file shorter is the file's fault, and is noted.
+unsigned long truetype_face::freetype::read(FT_Stream s, unsigned long offset, unsigned char* buffer,
+                                            unsigned long count) {
+    if (count == 0) return offset > s->size;
+    if (offset >= s->size) return 0;
+    auto& ft = *static_cast<freetype*>(s->descriptor.pointer);
+    count = std::min(count, s->size - offset);
+    unsigned long got = 0;
+    while (got < count) {
+        ssize_t n = pread(ft.fd, buffer + got, count - got, off_t(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (ft.read_error.empty()) ft.read_error = n < 0 ? std::strerror(errno) : "file shrank while being read";
+            break;
+        }
+        got += size_t(n);
+    }
+    return got;
+}
 
 namespace {
 
 // No label font comes near this; anything larger is refused before it is read.
 constexpr off_t largest_font = off_t(64) << 20;
-
-class descriptor {
-public:
-    explicit descriptor(int fd) : fd_(fd) {}
-    ~descriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    descriptor(const descriptor&) = delete;
-    descriptor& operator=(const descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Why the opened file cannot be a font, or empty when it may be one.
 std::string unusable(const struct stat& st) {
@@ -113,28 +94,16 @@ std::string unusable(const struct stat& st) {
 
 // Never blocks: a FIFO or a device at the path is opened without waiting and then refused
 // by what the descriptor itself is, with no second lookup of the path.
-bool read_file(const std::string& path, std::unique_ptr<uint8_t[]>& out, size_t& size, size_t& capacity,
-               std::string& reason) {
-    descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+bool open_file(const std::string& path, int& fd, size_t& size, std::string& reason) {
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st;
-    if (fd.get() < 0 || fstat(fd.get(), &st) != 0) {
+    if (fd < 0 || fstat(fd, &st) != 0) {
         reason = std::strerror(errno);
         return false;
     }
     reason = unusable(st);
-    if (!reason.empty()) return false;
     size = size_t(st.st_size);
-    out = kept_buffer::take(size, capacity);  // every byte of it that the face reads is read here
-    for (size_t got = 0; got < size;) {
-        ssize_t n = read(fd.get(), out.get() + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            reason = n < 0 ? std::strerror(errno) : "file shrank while being read";
-            return false;
-        }
-        got += size_t(n);
-    }
-    return true;
+    return reason.empty();
 }
 
 std::string freetype_reason(FT_Error error) {
@@ -161,12 +130,22 @@ std::vector<uint8_t> table_bytes(FT_Face face, FT_ULong tag) {
 truetype_face::truetype_face(std::unique_ptr<freetype> ft) : ft_(std::move(ft)) {}
 truetype_face::~truetype_face() = default;
 
-bool truetype_face::freetype::open(std::string& reason) {
+bool truetype_face::freetype::open(size_t size, std::string& reason) {
+    stream.size = size;
+    stream.descriptor.pointer = this;
+    stream.read = read;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &stream;
     FT_Error e = FT_New_Library(&memory, &library);
     if (!e) {
         FT_Add_Default_Modules(library);
         FT_Set_Default_Properties(library);
-        e = FT_New_Memory_Face(library, data.get(), FT_Long(size), 0, &face);
+        e = FT_Open_Face(library, &args, 0, &face);
+    }
+    if (!read_error.empty()) {
+        reason = read_error;
+        return false;
     }
     if (e) {
         reason = freetype_reason(e);
@@ -190,11 +169,17 @@ bool truetype_face::freetype::open(std::string& reason) {
 std::unique_ptr<truetype_face> truetype_face::load(const std::string& path, double pixels_per_em,
                                                    std::string& reason) try {
     auto ft = std::make_unique<freetype>();
-    if (!read_file(path, ft->data, ft->size, ft->capacity, reason)) return nullptr;
-    bool usable = ft->open(reason);
+    size_t size = 0;
+    if (!open_file(path, ft->fd, size, reason)) return nullptr;
+    bool usable = ft->open(size, reason);
     if (ft->out_of_memory) throw std::bad_alloc();
     if (!usable) return nullptr;
     auto kern = table_bytes(ft->face, TTAG_kern);
+    if (ft->out_of_memory) throw std::bad_alloc();
+    if (!ft->read_error.empty()) {
+        reason = ft->read_error;
+        return nullptr;
+    }
     FT_UShort units_per_em = ft->face->units_per_EM;
     std::unique_ptr<truetype_face> result(new truetype_face(std::move(ft)));
     result->kern_ = kern_table(kern);
@@ -213,11 +198,24 @@ int64_t truetype_face::scale(int64_t v) const {
 }
 
 std::optional<glyph> truetype_face::glyph_of(char32_t c, int64_t shift_64) const {
+    auto at = glyphs_.find(c);
+    if (at == glyphs_.end()) at = glyphs_.emplace(c, read_glyph(c)).first;
+    if (!at->second) return {};
+    glyph g = *at->second;
+    for (auto& contour : g.contours) {
+        for (outline_point& p : contour) p.x += shift_64;
+    }
+    return g;
+}
+
+std::optional<glyph> truetype_face::read_glyph(char32_t c) const {
     FT_Face face = ft_->face;
     FT_UInt index = FT_Get_Char_Index(face, c);
     FT_Error e = FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-    // Skipping the glyph would make a wrong sheet pass for a good one.
+    // Skipping the glyph, or taking it with a part missing, would make a wrong sheet pass
+    // for a good one.
     if (ft_->out_of_memory || e == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+    if (!ft_->read_error.empty()) throw unreadable_font(ft_->read_error);
     if (e) return {};
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return {};
@@ -231,7 +229,7 @@ std::optional<glyph> truetype_face::glyph_of(char32_t c, int64_t shift_64) const
         for (int i = start; i <= end; ++i) {
             int tag = FT_CURVE_TAG(o.tags[i]);
             if (tag == FT_CURVE_TAG_CUBIC) return {};
-            contour.push_back({scale(o.points[i].x) + shift_64, scale(o.points[i].y), tag == FT_CURVE_TAG_ON});
+            contour.push_back({scale(o.points[i].x), scale(o.points[i].y), tag == FT_CURVE_TAG_ON});
         }
         g.contours.push_back(std::move(contour));
         start = end + 1;

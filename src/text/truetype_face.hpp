@@ -4,17 +4,23 @@
 // nearest 1/64 pixel of v * size * 64 / unitsPerEm, halves away from zero: the glyph shapes
 // are exactly the font's, not FreeType's rounding of them.
 //
-// The file is read whole for every face, into a buffer that outlives the face and serves the
-// next one, so that loading the font for each sheet does not touch fresh memory each time.
+// The file stays open for the face's life and is read as FreeType needs it: the tables it
+// parses when the face is loaded, then each glyph when it is first asked for. Most of a font
+// is glyphs a label never uses, which are never read. Reads go through the descriptor, not a
+// mapping of the file, so that a file cut short while in use fails a read rather than
+// killing the process.
 //
 // LIMITATIONS
-// - The buffer of the largest font loaded so far (at most 64 MiB) is kept until the process
-//   ends.
+// - Each face holds a file descriptor open while it lives.
+// - A font rewritten in place (same inode) while a face uses it may give glyphs of both
+//   versions; one replaced by rename is not seen, the face reading the file it opened.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,16 +40,26 @@ struct glyph {
     int64_t advance;  // 1/64 pixel
 };
 
+// The font file failed to be read, or turned out shorter than when it was opened, after its
+// face was loaded; what() is the reason. Whatever the face would give then is not the font's.
+class unreadable_font : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class truetype_face {
 public:
-    // Reads the whole file and parses it; from a font collection the first font is taken.
+    // Opens the file and parses its tables; from a font collection the first font is taken.
     // Returns null with `reason` set when the file cannot be read or is not a TrueType font
     // with quadratic outlines and a Unicode character map.
     static std::unique_ptr<truetype_face> load(const std::string& path, double pixels_per_em, std::string& reason);
     ~truetype_face();
 
     // The glyph of character c with its outline shifted right by `shift_64` (1/64 pixel), or
-    // nothing when its outline cannot be loaded. Throws std::bad_alloc when memory runs out.
+    // nothing when the font's outline of it is unusable. Each character's glyph is read from
+    // the file once, at its first call, and kept: a later call for it reads nothing and
+    // cannot fail to. Throws std::bad_alloc when memory runs out, unreadable_font when the
+    // file cannot be read, and from then on for every glyph not read before.
     std::optional<glyph> glyph_of(char32_t c, int64_t shift_64) const;
     // The kerning between two characters in 1/64 pixel, 0 without a value.
     int64_t kerning(char32_t left, char32_t right) const;
@@ -54,8 +70,10 @@ private:
     struct freetype;
     explicit truetype_face(std::unique_ptr<freetype> ft);
     int64_t scale(int64_t font_units) const;
+    std::optional<glyph> read_glyph(char32_t c) const;
 
     std::unique_ptr<freetype> ft_;
+    mutable std::map<char32_t, std::optional<glyph>> glyphs_;  // each as first read, unshifted
     kern_table kern_;
     int64_t em_64_ = 0;  // the em in 1/64 pixel
     int64_t units_per_em_ = 0;
