@@ -54,16 +54,27 @@ inline lanes load(const uint8_t* row, const uint8_t* prior, size_t i) {
     return {ld(row + i), ld(row + i - bpp), ld(prior + i), ld(prior + i - bpp)};
 }
 
-inline __m128i abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+inline __m128i select(__m128i mask, __m128i if_set, __m128i if_clear) {
+    return _mm_or_si128(_mm_and_si128(mask, if_set), _mm_andnot_si128(mask, if_clear));
+}
 
-// The Paeth predictor on eight 16-bit lanes.
-inline __m128i paeth16(__m128i a, __m128i b, __m128i c) {
-    __m128i pa = abs16(_mm_sub_epi16(b, c)), pb = abs16(_mm_sub_epi16(a, c));
-    __m128i pc = abs16(_mm_add_epi16(_mm_sub_epi16(b, c), _mm_sub_epi16(a, c)));
-    __m128i take_a = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)), _mm_set1_epi16(-1));
-    __m128i take_b = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), _mm_set1_epi16(-1));
-    __m128i bc = _mm_or_si128(_mm_and_si128(take_b, b), _mm_andnot_si128(take_b, c));
-    return _mm_or_si128(_mm_and_si128(take_a, a), _mm_andnot_si128(take_a, bc));
+// The Paeth predictor on sixteen bytes, in 8-bit arithmetic rather than widened to 16 bits.
+// With pa = |b - c| and pb = |a - c|, pc = |(b - c) + (a - c)| is pa + pb where the two
+// differences have the same sign (or either is 0) and |pa - pb| where they have opposite
+// signs. The sum saturates at 255, which changes no comparison the choice makes: pa and pb
+// are at most 255, so neither can then exceed pc, as neither exceeds pa + pb.
+inline __m128i paeth8(__m128i a, __m128i b, __m128i c) {
+    __m128i b_over = _mm_subs_epu8(b, c), b_under = _mm_subs_epu8(c, b);
+    __m128i a_over = _mm_subs_epu8(a, c), a_under = _mm_subs_epu8(c, a);
+    __m128i pa = _mm_or_si128(b_over, b_under), pb = _mm_or_si128(a_over, a_under);
+    __m128i opposite = _mm_or_si128(_mm_min_epu8(b_over, a_under), _mm_min_epu8(b_under, a_over));
+    __m128i same_sign = _mm_cmpeq_epi8(opposite, _mm_setzero_si128());
+    __m128i pa_pb_apart = _mm_or_si128(_mm_subs_epu8(pa, pb), _mm_subs_epu8(pb, pa));
+    __m128i pc = select(same_sign, _mm_adds_epu8(pa, pb), pa_pb_apart);
+    __m128i least_of_pb_pc = _mm_min_epu8(pb, pc);
+    __m128i take_a = _mm_cmpeq_epi8(_mm_min_epu8(pa, least_of_pb_pc), pa);
+    __m128i take_b = _mm_cmpeq_epi8(least_of_pb_pc, pb);
+    return select(take_a, a, select(take_b, b, c));
 }
 
 inline __m128i filtered16(filter f, const lanes& v) {
@@ -76,12 +87,7 @@ inline __m128i filtered16(filter f, const lanes& v) {
             __m128i odd = _mm_and_si128(_mm_xor_si128(v.a, v.b), _mm_set1_epi8(1));
             return _mm_sub_epi8(v.x, _mm_sub_epi8(rounded_up, odd));
         }
-        case filter::paeth: {
-            __m128i zero = _mm_setzero_si128();
-            __m128i lo = paeth16(_mm_unpacklo_epi8(v.a, zero), _mm_unpacklo_epi8(v.b, zero), _mm_unpacklo_epi8(v.c, zero));
-            __m128i hi = paeth16(_mm_unpackhi_epi8(v.a, zero), _mm_unpackhi_epi8(v.b, zero), _mm_unpackhi_epi8(v.c, zero));
-            return _mm_sub_epi8(v.x, _mm_packus_epi16(lo, hi));
-        }
+        case filter::paeth: return _mm_sub_epi8(v.x, paeth8(v.a, v.b, v.c));
     }
     return v.x;
 }
