@@ -20,6 +20,7 @@ struct segment {
 std::vector<segment> segments_of(const std::vector<point>& pts, bool closed) {
     std::vector<segment> segs;
     size_t n = closed ? pts.size() : pts.size() - 1;
+    segs.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         point a = pts[i], b = pts[(i + 1) % pts.size()];
         point d = b - a;
@@ -35,6 +36,7 @@ std::vector<segment> segments_of(const std::vector<point>& pts, bool closed) {
 std::vector<segment> reversed(const std::vector<segment>& segs, bool closed) {
     std::vector<segment> out;
     size_t n = segs.size();
+    out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const segment& s = segs[closed ? (2 * n - 2 - i) % n : n - 1 - i];
         out.push_back({s.to, s.from, -1 * s.dir, -1 * s.normal, s.length});
