@@ -114,10 +114,12 @@ void stroke_polyline(std::vector<contour>& out, const polyline& sub, double hw) 
     auto forward = segments_of(sub.points, sub.closed);
     auto backward = reversed(forward, sub.closed);
     contour side;
+    side.reserve(sub.closed ? forward.size() : 2 * forward.size());
     offset_side(side, forward, hw, sub.closed);
     if (sub.closed) {
         out.push_back(std::move(side));
-        side.clear();
+        side = {};
+        side.reserve(forward.size());
     } else {
         round_cap(side, forward.back(), hw);
         side.pop_back();  // the cap ends where the other side starts
