@@ -14,11 +14,18 @@ using bytes = std::vector<uint8_t>;
 
 using png_check::reference_filter_row;
 
+// The filtered row, which every guess of the filter must give alike, whatever the buffer held.
 bytes filter(const bytes& row, const bytes& prior, std::vector<png::byte_range> inked = {}) {
     if (inked.empty()) inked = {{0, row.size()}};
-    bytes out(row.size() + 1);
-    png::filter_row(row.data(), prior.data(), row.size(), inked, out.data());
-    return out;
+    bytes first;
+    for (int guess = 0; guess < 5; ++guess) {
+        bytes out(row.size() + 1, 0x5a);
+        png::filter chosen = png::filter_row(row.data(), prior.data(), row.size(), inked, out.data(), png::filter(guess));
+        EXPECT_EQ(int(chosen), out[0]);
+        if (guess == 0) first = out;
+        EXPECT_EQ(out, first) << "guess " << guess;
+    }
+    return first;
 }
 
 struct crafted {

@@ -20,8 +20,9 @@ struct segment {
 std::vector<segment> segments_of(const std::vector<point>& pts, bool closed) {
     std::vector<segment> segs;
     size_t n = closed ? pts.size() : pts.size() - 1;
+    segs.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        point a = pts[i], b = pts[(i + 1) % pts.size()];
+        point a = pts[i], b = pts[i + 1 < pts.size() ? i + 1 : 0];  // wrapped by a test: % divides
         point d = b - a;
         double len = std::sqrt(dot(d, d));
         point u = (1 / len) * d;
@@ -35,8 +36,10 @@ std::vector<segment> segments_of(const std::vector<point>& pts, bool closed) {
 std::vector<segment> reversed(const std::vector<segment>& segs, bool closed) {
     std::vector<segment> out;
     size_t n = segs.size();
+    out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        const segment& s = segs[closed ? (2 * n - 2 - i) % n : n - 1 - i];
+        // Closed, the walk back starts before the closing segment and ends with it.
+        const segment& s = segs[closed ? (i + 1 < n ? n - 2 - i : n - 1) : n - 1 - i];
         out.push_back({s.to, s.from, -1 * s.dir, -1 * s.normal, s.length});
     }
     return out;
@@ -112,10 +115,12 @@ void stroke_polyline(std::vector<contour>& out, const polyline& sub, double hw) 
     auto forward = segments_of(sub.points, sub.closed);
     auto backward = reversed(forward, sub.closed);
     contour side;
+    side.reserve(sub.closed ? forward.size() : 2 * forward.size());
     offset_side(side, forward, hw, sub.closed);
     if (sub.closed) {
         out.push_back(std::move(side));
-        side.clear();
+        side = {};
+        side.reserve(forward.size());
     } else {
         round_cap(side, forward.back(), hw);
         side.pop_back();  // the cap ends where the other side starts

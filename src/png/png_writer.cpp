@@ -186,7 +186,7 @@ public:
         both_.resize(current_.ink.size() + prior_.ink.size());
         std::merge(current_.ink.begin(), current_.ink.end(), prior_.ink.begin(), prior_.ink.end(), both_.begin(),
                    [](byte_range a, byte_range b) { return a.begin < b.begin; });
-        filter_row(current_.rgb.data(), prior_.rgb.data(), width_ * 3, both_, z.row_buffer());
+        last_filter_ = filter_row(current_.rgb.data(), prior_.rgb.data(), width_ * 3, both_, z.row_buffer(), last_filter_);
         std::swap(prior_, current_);
         return z.add_row();
     }
@@ -207,6 +207,7 @@ private:
     scanline prior_, current_;
     std::vector<byte_range> found_, both_;
     const uint8_t* prior_rgba_ = nullptr;
+    filter last_filter_ = filter::up;
 };
 
 // Passes bytes on until the sink first refuses them, then takes no more; keeps why.

@@ -54,16 +54,27 @@ inline lanes load(const uint8_t* row, const uint8_t* prior, size_t i) {
     return {ld(row + i), ld(row + i - bpp), ld(prior + i), ld(prior + i - bpp)};
 }
 
-inline __m128i abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+inline __m128i select(__m128i mask, __m128i if_set, __m128i if_clear) {
+    return _mm_or_si128(_mm_and_si128(mask, if_set), _mm_andnot_si128(mask, if_clear));
+}
 
-// The Paeth predictor on eight 16-bit lanes.
-inline __m128i paeth16(__m128i a, __m128i b, __m128i c) {
-    __m128i pa = abs16(_mm_sub_epi16(b, c)), pb = abs16(_mm_sub_epi16(a, c));
-    __m128i pc = abs16(_mm_add_epi16(_mm_sub_epi16(b, c), _mm_sub_epi16(a, c)));
-    __m128i take_a = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)), _mm_set1_epi16(-1));
-    __m128i take_b = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), _mm_set1_epi16(-1));
-    __m128i bc = _mm_or_si128(_mm_and_si128(take_b, b), _mm_andnot_si128(take_b, c));
-    return _mm_or_si128(_mm_and_si128(take_a, a), _mm_andnot_si128(take_a, bc));
+// The Paeth predictor on sixteen bytes, in 8-bit arithmetic rather than widened to 16 bits.
+// With pa = |b - c| and pb = |a - c|, pc = |(b - c) + (a - c)| is pa + pb where the two
+// differences have the same sign (or either is 0) and |pa - pb| where they have opposite
+// signs. The sum saturates at 255, which changes no comparison the choice makes: pa and pb
+// are at most 255, so neither can then exceed pc, as neither exceeds pa + pb.
+inline __m128i paeth8(__m128i a, __m128i b, __m128i c) {
+    __m128i b_over = _mm_subs_epu8(b, c), b_under = _mm_subs_epu8(c, b);
+    __m128i a_over = _mm_subs_epu8(a, c), a_under = _mm_subs_epu8(c, a);
+    __m128i pa = _mm_or_si128(b_over, b_under), pb = _mm_or_si128(a_over, a_under);
+    __m128i opposite = _mm_or_si128(_mm_min_epu8(b_over, a_under), _mm_min_epu8(b_under, a_over));
+    __m128i same_sign = _mm_cmpeq_epi8(opposite, _mm_setzero_si128());
+    __m128i pa_pb_apart = _mm_or_si128(_mm_subs_epu8(pa, pb), _mm_subs_epu8(pb, pa));
+    __m128i pc = select(same_sign, _mm_adds_epu8(pa, pb), pa_pb_apart);
+    __m128i least_of_pb_pc = _mm_min_epu8(pb, pc);
+    __m128i take_a = _mm_cmpeq_epi8(_mm_min_epu8(pa, least_of_pb_pc), pa);
+    __m128i take_b = _mm_cmpeq_epi8(least_of_pb_pc, pb);
+    return select(take_a, a, select(take_b, b, c));
 }
 
 inline __m128i filtered16(filter f, const lanes& v) {
@@ -76,12 +87,7 @@ inline __m128i filtered16(filter f, const lanes& v) {
             __m128i odd = _mm_and_si128(_mm_xor_si128(v.a, v.b), _mm_set1_epi8(1));
             return _mm_sub_epi8(v.x, _mm_sub_epi8(rounded_up, odd));
         }
-        case filter::paeth: {
-            __m128i zero = _mm_setzero_si128();
-            __m128i lo = paeth16(_mm_unpacklo_epi8(v.a, zero), _mm_unpacklo_epi8(v.b, zero), _mm_unpacklo_epi8(v.c, zero));
-            __m128i hi = paeth16(_mm_unpackhi_epi8(v.a, zero), _mm_unpackhi_epi8(v.b, zero), _mm_unpackhi_epi8(v.c, zero));
-            return _mm_sub_epi8(v.x, _mm_packus_epi16(lo, hi));
-        }
+        case filter::paeth: return _mm_sub_epi8(v.x, paeth8(v.a, v.b, v.c));
     }
     return v.x;
 }
@@ -105,37 +111,69 @@ constexpr size_t simd_width = 16;
 constexpr size_t simd_width = 0;
 #endif
 
-// Adds the filters' sums over [begin, end) to out, in the order of `order`. Compiled for AVX2
-// too, where the same vector code runs on the three-operand instruction forms.
-__attribute__((target_clones("avx2", "default"))) void costs(const uint8_t* row, const uint8_t* prior, size_t begin,
-                                                             size_t end, uint64_t out[5]) {
-    size_t i = begin;
-    for (; i < bpp && i < end; ++i) {
-        auto [x, a, b, c] = at(row, prior, i);
-        for (int k = 0; k < 5; ++k) out[k] += magnitude(filtered(order[k], x, a, b, c));
-    }
+// What filter f makes of blank paper: None keeps its 255s, the others give 0.
+inline uint8_t paper(filter f) { return f == filter::none ? 255 : 0; }
+
+// Each filter's sum of |int8| over the bytes read, indexed by filter type: in bytes, and in
+// vector lanes until the row's end adds them in.
+struct filter_sums {
+    uint64_t bytes[5] = {};
 #if defined(__SSE2__)
-    __m128i sums[5] = {};
-    for (; i + simd_width <= end; i += simd_width) {
-        lanes v = load(row, prior, i);
-        if (uniform(v)) {
-            sums[2] = _mm_add_epi64(sums[2], magnitudes16(v.x));
-            continue;
-        }
-        sums[0] = _mm_add_epi64(sums[0], magnitudes16(filtered16(filter::up, v)));
-        sums[1] = _mm_add_epi64(sums[1], magnitudes16(filtered16(filter::paeth, v)));
-        sums[2] = _mm_add_epi64(sums[2], magnitudes16(filtered16(filter::none, v)));
-        sums[3] = _mm_add_epi64(sums[3], magnitudes16(filtered16(filter::sub, v)));
-        sums[4] = _mm_add_epi64(sums[4], magnitudes16(filtered16(filter::average, v)));
-    }
-    for (int k = 0; k < 5; ++k) {
-        out[k] += uint64_t(_mm_cvtsi128_si64(sums[k])) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums[k], sums[k])));
-    }
+    __m128i lanes[5] = {};
 #endif
-    for (; i < end; ++i) {
-        auto [x, a, b, c] = at(row, prior, i);
-        for (int k = 0; k < 5; ++k) out[k] += magnitude(filtered(order[k], x, a, b, c));
+
+    uint64_t total(filter f) const {
+        uint64_t sum = bytes[int(f)];
+#if defined(__SSE2__)
+        __m128i v = lanes[int(f)];
+        sum += uint64_t(_mm_cvtsi128_si64(v)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+#endif
+        return sum;
     }
+};
+
+// Adds byte i to each filter's sum and writes filter f's byte i to out[i].
+inline void sum_and_filter_byte(const uint8_t* row, const uint8_t* prior, size_t i, filter f, filter_sums& s,
+                                uint8_t* out) {
+    auto [x, a, b, c] = at(row, prior, i);
+    for (int k = 0; k < 5; ++k) s.bytes[k] += magnitude(filtered(filter(k), x, a, b, c));
+    out[i] = filtered(f, x, a, b, c);
+}
+
+#if defined(__SSE2__)
+// The same for the sixteen bytes at i >= bpp.
+inline void sum_and_filter_vector(const uint8_t* row, const uint8_t* prior, size_t i, filter f, filter_sums& s,
+                                  uint8_t* out) {
+    lanes v = load(row, prior, i);
+    __m128i result;
+    if (uniform(v)) {
+        __m128i& none = s.lanes[int(filter::none)];
+        none = _mm_add_epi64(none, magnitudes16(v.x));
+        result = f == filter::none ? v.x : _mm_setzero_si128();
+    } else {
+        __m128i by[5];
+        for (int k = 0; k < 5; ++k) {
+            by[k] = filtered16(filter(k), v);
+            s.lanes[k] = _mm_add_epi64(s.lanes[k], magnitudes16(by[k]));
+        }
+        result = by[int(f)];
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+}
+#endif
+
+// Adds [begin, end)'s bytes to each filter's sum and writes filter f's bytes to
+// out[begin..end), in one pass. Compiled for AVX2 too, where the same vector code runs on the
+// three-operand instruction forms.
+__attribute__((target_clones("avx2", "default"))) void sum_and_filter(const uint8_t* row, const uint8_t* prior,
+                                                                      size_t begin, size_t end, filter f,
+                                                                      filter_sums& s, uint8_t* out) {
+    size_t i = begin;
+    for (; i < bpp && i < end; ++i) sum_and_filter_byte(row, prior, i, f, s, out);
+#if defined(__SSE2__)
+    for (; i + simd_width <= end; i += simd_width) sum_and_filter_vector(row, prior, i, f, s, out);
+#endif
+    for (; i < end; ++i) sum_and_filter_byte(row, prior, i, f, s, out);
 }
 
 // The filter's output for [begin, end), into out[begin..end).
@@ -184,34 +222,43 @@ void for_each_read_range(std::span<const byte_range> inked, size_t len, F&& f) {
     f(pending.begin, pending.end);
 }
 
-}  // namespace
-
-void filter_row(const uint8_t* row, const uint8_t* prior, size_t len, std::span<const byte_range> inked, uint8_t* out) {
-    bool repeats = true;
-    size_t read = 0;
-    for_each_read_range(inked, len, [&](size_t begin, size_t end) {
-        repeats = repeats && std::memcmp(row + begin, prior + begin, end - begin) == 0;
-        read += end - begin;
-    });
-    filter best = filter::up;
-    if (!repeats) {
-        uint64_t sums[5] = {};
-        for_each_read_range(inked, len, [&](size_t begin, size_t end) { costs(row, prior, begin, end, sums); });
-        sums[2] += len - read;  // None keeps the paper's 255s
-        uint64_t best_cost = sums[0];
-        for (int k = 1; k < 5; ++k) {
-            if (sums[k] < best_cost) best = order[k], best_cost = sums[k];
-        }
-    }
-    out[0] = uint8_t(best);
-    uint8_t paper = best == filter::none ? 255 : 0;
+// Writes filter f's bytes of the whole row to out[0..len): the paper's where nothing is
+// read, and those of each read range as write_range(begin, end) writes them.
+template <class F>
+void write_row(filter f, size_t len, std::span<const byte_range> inked, uint8_t* out, F&& write_range) {
     size_t done = 0;
     for_each_read_range(inked, len, [&](size_t begin, size_t end) {
-        std::memset(out + 1 + done, paper, begin - done);
-        apply_filter(best, row, prior, begin, end, out + 1);
+        std::memset(out + done, paper(f), begin - done);
+        write_range(begin, end);
         done = end;
     });
-    std::memset(out + 1 + done, paper, len - done);
+    std::memset(out + done, paper(f), len - done);
+}
+
+}  // namespace
+
+filter filter_row(const uint8_t* row, const uint8_t* prior, size_t len, std::span<const byte_range> inked, uint8_t* out,
+                  filter guess) {
+    filter_sums sums;
+    size_t read = 0;
+    write_row(guess, len, inked, out + 1, [&](size_t begin, size_t end) {
+        sum_and_filter(row, prior, begin, end, guess, sums, out + 1);
+        read += end - begin;
+    });
+    sums.bytes[int(filter::none)] += len - read;  // None keeps the paper's 255s
+    filter best = order[0];
+    for (filter f : order) {
+        if (sums.total(f) < sums.total(best)) best = f;
+    }
+    out[0] = uint8_t(best);
+    if (best == guess) return best;
+    auto apply = [&](size_t begin, size_t end) { apply_filter(best, row, prior, begin, end, out + 1); };
+    if (paper(best) == paper(guess)) {
+        for_each_read_range(inked, len, apply);  // the paper's bytes are already right
+    } else {
+        write_row(best, len, inked, out + 1, apply);
+    }
+    return best;
 }
 
 }  // namespace png

@@ -28,6 +28,11 @@ struct byte_range {
 // ranges sorted by their beginnings, outside of which every byte of row and prior is 255.
 // What is read beyond them is the first pixel and, after each range, a pixel and up to a
 // vector's width. {{0, len}} always does.
-void filter_row(const uint8_t* row, const uint8_t* prior, size_t len, std::span<const byte_range> inked, uint8_t* out);
+//
+// Returns the type chosen. `guess` is the filter whose bytes are written while the sums are
+// taken, so that only another choice costs a second pass; the row above's choice is usually
+// right. Any guess gives the same output.
+filter filter_row(const uint8_t* row, const uint8_t* prior, size_t len, std::span<const byte_range> inked, uint8_t* out,
+                  filter guess = filter::up);
 
 }  // namespace png
