@@ -38,6 +38,12 @@ uint32_t load32(const uint8_t* p) {
     return v;
 }
 
+uint16_t load16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
 uint64_t load64(const uint8_t* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);
@@ -130,7 +136,8 @@ match_finder::match match_finder::find(uint64_t p, int chain, uint32_t longer_th
         candidate -= back;
         if (p - candidate > window_size) break;
         const uint8_t* there = at(candidate);
-        if (there[best] != here[best] || there[0] != here[0] || there[1] != here[1]) continue;
+        // Only a candidate longer than best matches bytes best - 1 and best, and 0 and 1.
+        if (load16(there + best - 1) != load16(here + best - 1) || load16(there) != load16(here)) continue;
         uint32_t len = common_length(there, here, limit);
         if (len <= best) continue;
         best = len;
