@@ -274,6 +274,38 @@ TEST(filtered_row_encoder, copies_stay_matches_as_the_window_slides) {
     EXPECT_GE(tokens.matches[258], 298u * (5000 / 258));
 }
 
+// Rows of 2^20 + 1 bytes: eight with a string of three at 4,094, then `repeats` repeated
+// rows, then rows whose last two bytes begin those strings again (with the next row's filter
+// type), each found again 102 bytes on. With 4,087 repeats those last two bytes are exactly
+// 4 GiB after the first strings.
+size_t size_with_strings_4_GiB_apart(size_t repeats) {
+    const size_t size = (size_t(1) << 20) + 1;
+    rows r{size, {}};
+    auto row = [&](int first, int last) {
+        bytes b(size, 0);
+        b[0] = 1;
+        if (first >= 0) b[100] = uint8_t(0x40 + first), b[101] = uint8_t(0x80 + first), b[102] = 1;
+        if (last >= 0) b[size - 2] = uint8_t(0x40 + last), b[size - 1] = uint8_t(0x80 + last);
+        return b;
+    };
+    for (int j = 0; j < 8; ++j) {
+        bytes b(size, 0);
+        b[0] = 1, b[4094] = uint8_t(0x40 + j), b[4095] = uint8_t(0x80 + j), b[4096] = 1;
+        r.add(b);
+    }
+    r.add_repeats(repeats);
+    for (int j = 0; j <= 8; ++j) r.add(row(j - 1, j < 8 ? j : -1));
+    return encode(r).size();
+}
+
+// The hash heads keep positions to 32 bits, yet a head 4 GiB old must not pass for one a
+// hundred bytes back: the last rows compress alike after 7 repeated rows and after 4,087,
+// so that the stream grows with the repeats alone, by the same bytes for every 8 rows.
+TEST(filtered_row_encoder, a_head_4_GiB_old_is_no_match) {
+    size_t few = size_with_strings_4_GiB_apart(7), eight_more = size_with_strings_4_GiB_apart(15) - few;
+    EXPECT_EQ(size_with_strings_4_GiB_apart(4087), few + 510 * eight_more);
+}
+
 // The bits of the final block end at every offset within its last byte, as zlib reports
 // when it stops after that block.
 int final_bit_offset(const bytes& stream) {

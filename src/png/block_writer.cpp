@@ -100,8 +100,9 @@ void block_writer::write_coded(const histogram& h, bool final) {
     const block_code& c = own_bits <= fixed_bits ? own : block_code::fixed();
     out_.put(uint32_t(final) | uint32_t(own_bits <= fixed_bits ? dynamic_type : fixed_type) << 1, 3);
     if (own_bits <= fixed_bits) header.write(out_);
-    for (size_t i = 0; i < token_count_; ++i) c.write(out_, tokens_[i]);
-    c.write_end(out_);
+    bit_run bits(out_);
+    for (size_t i = 0; i < token_count_; ++i) c.write(bits, tokens_[i]);
+    c.write_end(bits);
 }
 
 void block_writer::write_repeats(const repeated_block& r, uint64_t count, bool final) {

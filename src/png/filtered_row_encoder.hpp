@@ -16,7 +16,7 @@
 // - The encoder cannot fail on its own: running out of memory throws std::bad_alloc, and a
 //   row size whose window would not fit in a size_t std::length_error (at construction
 //   only; encoding allocates nothing).
-// - Memory: about 690 KiB for row lengths up to 96 KiB (window, hash tables, tokens, the
+// - Memory: about 560 KiB for row lengths up to 96 KiB (window, hash tables, tokens, the
 //   bytes kept for stored blocks and the output buffer), and the row length more for longer
 //   rows. Nothing grows with the number of rows.
 //

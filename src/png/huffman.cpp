@@ -51,20 +51,34 @@ void limit_depths(std::array<int, max_symbols + 1>& count, int max_length) {
     }
 }
 
+// The low `len` bits of code in reverse order: its 16 bits swapped by bytes, nibbles,
+// pairs and bits, then shifted down.
+uint16_t reversed(uint16_t code, int len) {
+    uint32_t r = code;
+    r = (r >> 8 | r << 8) & 0xffff;
+    r = (r >> 4 & 0x0f0f) | (r & 0x0f0f) << 4;
+    r = (r >> 2 & 0x3333) | (r & 0x3333) << 2;
+    r = (r >> 1 & 0x5555) | (r & 0x5555) << 1;
+    return uint16_t(r >> (16 - len));
+}
+
 }  // namespace
 
 void code_lengths(std::span<const uint32_t> freq, int max_length, std::span<uint8_t> lengths) {
     std::fill(lengths.begin(), lengths.end(), 0);
-    std::array<uint16_t, max_symbols> order;
+    // Symbols by count, equal counts by symbol: each as one key, count above symbol, which
+    // sorts without a buffer or a look-up per comparison.
+    std::array<uint64_t, max_symbols> key;
     int n = 0;
     for (size_t s = 0; s < freq.size(); ++s) {
-        if (freq[s] > 0) order[size_t(n++)] = uint16_t(s);
+        if (freq[s] > 0) key[size_t(n++)] = uint64_t(freq[s]) << 16 | s;
     }
-    if (n == 0) order[size_t(n++)] = 0;
-    if (n == 1) order[size_t(n++)] = order[0] == 0 ? 1 : 0;
-    std::stable_sort(order.begin(), order.begin() + n, [&](uint16_t a, uint16_t b) { return freq[a] < freq[b]; });
+    if (n == 0) key[size_t(n++)] = 0;
+    if (n == 1) key[size_t(n++)] = (key[0] & 0xffff) == 0 ? 1 : 0;
+    std::sort(key.begin(), key.begin() + n);
+    std::array<uint16_t, max_symbols> order;
     std::array<uint64_t, max_symbols> weight;
-    for (int i = 0; i < n; ++i) weight[size_t(i)] = freq[order[size_t(i)]];
+    for (int i = 0; i < n; ++i) order[size_t(i)] = uint16_t(key[size_t(i)] & 0xffff), weight[size_t(i)] = key[size_t(i)] >> 16;
     std::array<int, max_symbols + 1> count{};
     tree_depths(weight.data(), n, count);
     limit_depths(count, max_length);
@@ -83,9 +97,7 @@ void canonical_codes(std::span<const uint8_t> lengths, std::span<uint16_t> codes
     for (size_t s = 0; s < lengths.size(); ++s) {
         int len = lengths[s];
         if (len == 0) continue;
-        uint16_t code = next[size_t(len)]++, reversed = 0;
-        for (int b = 0; b < len; ++b) reversed = uint16_t(reversed << 1 | (code >> b & 1));
-        codes[s] = reversed;
+        codes[s] = reversed(next[size_t(len)]++, len);
     }
 }
 

@@ -22,7 +22,10 @@ constexpr uint32_t long_match = 64, match_ends = 4;
 // A match of 3 further back than this costs more than three literals.
 constexpr uint64_t too_far = 4096;
 constexpr int hash_bits = 15;
-// An empty hash head: every position is more than a window past it.
+// The hash heads keep the low 32 bits of a position, half the cache lines of 64; every
+// heads_period positions the heads too old to matter are moved up (see move_old_heads).
+constexpr uint64_t heads_period = uint64_t(1) << 31;
+// An empty hash head at the start: every position is more than a window past it.
 constexpr uint64_t nowhere = uint64_t(0) - (uint64_t(window_size) + 1);
 // The zero scan reads whole 64-byte blocks, and hashing reads a byte past the row.
 constexpr size_t padding = 64;
@@ -32,6 +35,12 @@ constexpr size_t room = 3 * window_size;
 uint32_t load32(const uint8_t* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
+    return v;
+}
+
+uint16_t load16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
     return v;
 }
 
@@ -59,7 +68,7 @@ size_t window_bytes(size_t row_size) {
 }  // namespace
 
 match_finder::match_finder(size_t row_size)
-    : row_size_(row_size), window_(window_bytes(row_size)), head_(size_t(1) << hash_bits, nowhere), link_(window_size) {}
+    : row_size_(row_size), window_(window_bytes(row_size)), head_(size_t(1) << hash_bits, uint32_t(nowhere)), link_(window_size) {}
 
 uint8_t* match_finder::row_at(uint64_t pos, uint64_t repeated_from) {
     if (repeated_from < pos) {
@@ -127,7 +136,8 @@ match_finder::match match_finder::find(uint64_t p, int chain, uint32_t longer_th
         candidate -= back;
         if (p - candidate > window_size) break;
         const uint8_t* there = at(candidate);
-        if (there[best] != here[best] || there[0] != here[0] || there[1] != here[1]) continue;
+        // Only a candidate longer than best matches bytes best - 1 and best, and 0 and 1.
+        if (load16(there + best - 1) != load16(here + best - 1) || load16(there) != load16(here)) continue;
         uint32_t len = common_length(there, here, limit);
         if (len <= best) continue;
         best = len;
@@ -142,12 +152,49 @@ match_finder::match match_finder::find(uint64_t p, int chain, uint32_t longer_th
 // would run past the row.
 void match_finder::hash_until(uint64_t end) {
     end = std::min(end, row_end_ - std::min<uint64_t>(row_end_, min_match - 1));
-    for (; hashed_ < end; ++hashed_) {
-        uint32_t h = (load32(at(hashed_)) & 0xffffff) * 2654435761u >> (32 - hash_bits);
-        uint64_t back = hashed_ - head_[h];
-        link_[hashed_ & (window_size - 1)] = back <= window_size ? uint16_t(back) : 0;
-        head_[h] = hashed_;
+    if (hashed_ >= end) return;
+    if (end - heads_moved_at_ > heads_period) [[unlikely]] hash_past_moves(end);
+    hash_range(hashed_, end);
+    hashed_ = end;
+}
+
+// Hashes up to each move of the heads before end and makes it, out of the way of the loop
+// in hash_until, which every search enters.
+void match_finder::hash_past_moves(uint64_t end) {
+    do {
+        uint64_t move = std::max(hashed_, heads_moved_at_ + heads_period);
+        hash_range(hashed_, move);
+        hashed_ = move;
+        move_old_heads(move);
+    } while (end - heads_moved_at_ > heads_period);
+}
+
+// Every head is a position less than heads_period after the last move and at most a window
+// and one before it, so its low 32 bits give it back, and its distance from any position
+// hashed before the next move. The loop keeps its position and tables in locals: the stores
+// into head_ could otherwise alias the members and force their reload at every position.
+void match_finder::hash_range(uint64_t from, uint64_t end) {
+    const uint8_t* bytes = at(from);
+    uint32_t* head = head_.data();
+    uint16_t* link = link_.data();
+    for (uint64_t pos = from; pos < end; ++pos, ++bytes) {
+        uint32_t h = (load32(bytes) & 0xffffff) * 2654435761u >> (32 - hash_bits);
+        uint64_t back = uint32_t(uint32_t(pos) - head[h]);
+        back &= 0 - uint64_t(back <= window_size);  // 0 when too far, without a branch that chance decides
+        link[pos & (window_size - 1)] = uint16_t(back);
+        head[h] = uint32_t(pos);
     }
+}
+
+// Heads more than a window before p are set to a window and one before it: too far, and
+// within reach of the low 32 bits until the next move.
+void match_finder::move_old_heads(uint64_t p) {
+    uint64_t oldest = heads_moved_at_ - window_size - 1;
+    for (uint32_t& h : head_) {
+        uint64_t pos = oldest + uint32_t(h - uint32_t(oldest));
+        if (p - pos > window_size) h = uint32_t(p - window_size - 1);
+    }
+    heads_moved_at_ = p;
 }
 
 }  // namespace png::deflate

@@ -2,7 +2,8 @@
 // over it with zlib level 6's limits (chains of 128, lazy matching below 16, good enough at
 // 128), but only 4 candidates for a search that starts on three zeros.
 //
-// Positions count the stream's bytes from its start. The hash heads hold positions and the
+// Positions count the stream's bytes from its start. The hash heads hold positions (their
+// low 32 bits, kept apart by moving up every 2 GiB the heads more than a window old) and the
 // chains distances, so that the window slides without rewriting them.
 //
 // LIMITATIONS
@@ -46,14 +47,18 @@ private:
     uint8_t* slot(uint64_t pos) { return window_.data() + (pos - base_); }
     match find(uint64_t p, int chain, uint32_t longer_than);
     void hash_until(uint64_t end);
+    void hash_past_moves(uint64_t end);
+    void hash_range(uint64_t from, uint64_t end);
+    void move_old_heads(uint64_t p);
 
     size_t row_size_;
     std::vector<uint8_t> window_;  // stream bytes from base_ on
     uint64_t base_ = 0;
     uint64_t row_end_ = 0;         // the end of the row being parsed
-    std::vector<uint64_t> head_;   // per hash: the latest position hashed
+    std::vector<uint32_t> head_;   // per hash: the low 32 bits of the latest position hashed
     std::vector<uint16_t> link_;   // per position mod 32 KiB: how far back the previous one of its hash is, 0 for none
     uint64_t hashed_ = 0;          // positions before this are hashed or skipped
+    uint64_t heads_moved_at_ = 0;  // where the heads too old to matter were last moved up
 };
 
 }  // namespace png::deflate
