@@ -140,17 +140,15 @@ void page::band::forget_paper() {
     std::fill(dirty.begin(), dirty.end(), 0);
 }
 
-uint8_t* page::band::span(int y, int x, int count) {
+page::band::row_for_ink page::band::row(int y) {
     size_t at = size_t(y - first), stride = background->size();
-    uint8_t* row = pixels.data() + stride * at;
+    uint8_t* pixels_at = pixels.data() + stride * at;
     if (!paper[at]) {
-        std::memcpy(row, background->data(), stride);
+        std::memcpy(pixels_at, background->data(), stride);
         paper[at] = 1;
     }
-    uint64_t* words = dirty.data() + words_per_row * at;
-    for (int b = x / 64, last = (x + count - 1) / 64; b <= last; ++b) words[b / 64] |= uint64_t(1) << (b % 64);
     inked[at] = 1;
-    return row + 4 * size_t(x);
+    return {pixels_at, dirty.data() + words_per_row * at};
 }
 
 }  // namespace raster

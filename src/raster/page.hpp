@@ -63,8 +63,22 @@ public:
     // A band of rows being rendered; the ink writes to it.
     class band {
     public:
-        // Pixels x to x + count - 1 (count > 0) of row y, for writing.
-        uint8_t* span(int y, int x, int count);
+        // One row's pixels and its bits of the 64-pixel blocks ink has reached.
+        struct row_for_ink {
+            uint8_t* pixels;
+            uint64_t* blocks;
+
+            // Pixels x to x + count - 1 (count > 0), for writing.
+            uint8_t* span(int x, int count) const {
+                for (unsigned b = unsigned(x) / 64, last = unsigned(x + count - 1) / 64; b <= last; ++b) {
+                    blocks[b / 64] |= uint64_t(1) << (b % 64);
+                }
+                return pixels + 4 * size_t(x);
+            }
+        };
+
+        // Row y, holding the background, for writing; it counts as inked from now on.
+        row_for_ink row(int y);
 
     private:
         friend class page;

@@ -96,18 +96,22 @@ void rasterizer::accumulate_piece(double xl, double yl, double xr, double yr, do
 
 void rasterizer::sweep(int row, coverage_sink& sink) {
     std::sort(touched_.begin(), touched_.end());
+    runs_.clear();
     double acc = 0;
     for (size_t i = 0; i < touched_.size(); ++i) {
         int x = touched_[i];
         double here = std::abs(acc + area_[x]);
-        if (x < width_ && here > negligible) sink.cover(row, x, 1, std::min(here, 1.0));
+        if (x < width_ && here > negligible) runs_.push_back({x, 1, std::min(here, 1.0)});
         acc += cover_[x];
         area_[x] = cover_[x] = 0;
         seen_[x] = false;
         int next = i + 1 < touched_.size() ? touched_[i + 1] : width_;
-        if (next > x + 1 && std::abs(acc) > negligible) sink.cover(row, x + 1, next - x - 1, std::min(std::abs(acc), 1.0));
+        if (next > x + 1 && std::abs(acc) > negligible) {
+            runs_.push_back({x + 1, next - x - 1, std::min(std::abs(acc), 1.0)});
+        }
     }
     touched_.clear();
+    if (!runs_.empty()) sink.cover(row, runs_);
 }
 
 std::vector<rasterizer::edge> rasterizer::edges_of(const std::vector<std::vector<point>>& polygons) const {

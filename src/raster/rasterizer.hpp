@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "geometry/point.hpp"
@@ -19,11 +20,19 @@ namespace raster {
 
 using geometry::point;
 
-// Receives the coverage of pixels: `count` pixels of row y from column x on, each covered by
-// `coverage` (0 < coverage <= 1, up to rounding).
+// `count` pixels (count > 0) of a row from column x on, each covered by `coverage`
+// (0 < coverage <= 1, up to rounding).
+struct coverage_run {
+    int x, count;
+    double coverage;
+};
+
+// Receives the coverage of pixels a row at a time, so that what a sink does once per row
+// (finding the row's pixels) is not repeated for each of the row's many short runs.
 class coverage_sink {
 public:
-    virtual void cover(int y, int x, int count, double coverage) = 0;
+    // Row y's covered pixels: at least one run, left to right, none overlapping another.
+    virtual void cover(int y, std::span<const coverage_run> runs) = 0;
 
 protected:
     ~coverage_sink() = default;
@@ -46,7 +55,7 @@ public:
     std::vector<edge> edges_of(const std::vector<std::vector<point>>& polygons) const;
 
     // Reports every pixel of rows row_begin to row_end - 1 that the edges cover to `sink`, row
-    // by row from the top and left to right within a row. Pixels of negligible coverage may
+    // by row from the top. Pixels of negligible coverage may
     // be reported or not. A row's coverage does not depend on the range asked for. With
     // `skip`, row r is left out where skip[r - row_begin] is set.
     void fill(const std::vector<edge>& edges, coverage_sink& sink, int row_begin, int row_end,
@@ -70,6 +79,7 @@ private:
     std::vector<double> area_, cover_;  // per cell of the current row, indexed 0 to width
     std::vector<char> seen_;
     std::vector<int> touched_;          // cells of the current row with anything in them
+    std::vector<coverage_run> runs_;    // the current row's coverage, for the sink
 };
 
 }  // namespace raster
