@@ -130,27 +130,24 @@ void rasterizer::fill(const std::vector<edge>& edges, coverage_sink& sink, int r
                       const char* skip) {
     // Edges keep their own ends whatever the range, so that each row is accumulated alike.
     auto in_range = [&](const edge& e) { return e.y1 > row_begin && e.y0 < row_end; };
-    // Edges in order of the first row of the range they reach: a counting sort over the rows.
-    auto first_of = [row_begin](const edge& e) { return std::max(int(e.y0), row_begin); };
-    int first_row = row_end, last_row = row_begin;
-    size_t count = 0;
+    // The edges reaching the range, gathered in one pass over all of them, and their extent.
+    reaching_.clear();
+    double top = row_end, bottom = row_begin;
     for (const edge& e : edges) {
         if (!in_range(e)) continue;
-        first_row = std::min(first_row, first_of(e));
-        last_row = std::max(last_row, std::min(row_end, int(std::ceil(e.y1))));
-        ++count;
+        reaching_.push_back(&e);
+        top = std::min(top, e.y0), bottom = std::max(bottom, e.y1);
     }
-    if (count == 0) return;
+    if (reaching_.empty()) return;
+    // Then in order of the first row of the range they reach: a counting sort over the rows.
+    auto first_of = [row_begin](const edge& e) { return std::max(int(e.y0), row_begin); };
+    int first_row = std::max(int(top), row_begin), last_row = std::min(row_end, int(std::ceil(bottom)));
     starts_.assign(size_t(last_row - first_row + 2), 0);
-    for (const edge& e : edges) {
-        if (in_range(e)) ++starts_[size_t(first_of(e) - first_row + 1)];
-    }
+    for (const edge* e : reaching_) ++starts_[size_t(first_of(*e) - first_row + 1)];
     for (size_t r = 1; r < starts_.size(); ++r) starts_[r] += starts_[r - 1];
-    by_row_.resize(count);
+    by_row_.resize(reaching_.size());
     next_slot_.assign(starts_.begin(), starts_.end() - 1);
-    for (const edge& e : edges) {
-        if (in_range(e)) by_row_[next_slot_[size_t(first_of(e) - first_row)]++] = &e;
-    }
+    for (const edge* e : reaching_) by_row_[next_slot_[size_t(first_of(*e) - first_row)]++] = e;
     active_.clear();
     for (int row = first_row; row < last_row; ++row) {
         for (uint32_t i = starts_[size_t(row - first_row)]; i < starts_[size_t(row - first_row + 1)]; ++i) {

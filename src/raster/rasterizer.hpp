@@ -74,6 +74,7 @@ private:
     int width_, height_;
     std::vector<uint32_t> starts_;      // where each row's edges begin in by_row_
     std::vector<uint32_t> next_slot_;
+    std::vector<const edge*> reaching_;  // the edges reaching the rows being filled
     std::vector<const edge*> by_row_;   // edges by the row of their top
     std::vector<const edge*> active_;
     std::vector<double> area_, cover_;  // per cell of the current row, indexed 0 to width
