@@ -47,7 +47,7 @@ void page::add(const std::vector<std::vector<point>>& polygons, color c, quantis
 // and the one below.
 void page::mark_changes(const std::vector<rasterizer::edge>& edges) {
     auto mark = [this](double from, double to) {
-        int first = std::max(0, int(std::floor(from))), last = std::min(height_ - 1, int(std::ceil(to)));
+        int first = std::max(0, floor_int(from)), last = std::min(height_ - 1, ceil_int(to));
         for (int y = first; y <= last; ++y) changes_[size_t(y)] = 1;
     };
     for (const rasterizer::edge& e : edges) {

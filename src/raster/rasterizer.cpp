@@ -81,7 +81,7 @@ void rasterizer::accumulate_piece(double xl, double yl, double xr, double yr, do
         area_[cell] += dir * height * (cell + 1 - (x0 + x1) / 2);
         cover_[cell] += dir * height;
     };
-    int first = int(std::floor(xl));
+    int first = floor_int(xl);
     if (xr <= first + 1) return add(std::min(first, width_), xl, xr, std::abs(yr - yl));
     double slope = (yr - yl) / (xr - xl);
     double x = xl, y = yl;

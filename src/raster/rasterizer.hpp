@@ -20,6 +20,18 @@ namespace raster {
 
 using geometry::point;
 
+// floor(v) and ceil(v) as integers, for v within int's range: an integer conversion and a
+// comparison, where std::floor and std::ceil take a longer sequence on a processor without
+// SSE4.1's rounding instructions.
+inline int floor_int(double v) {
+    int i = int(v);
+    return i - (i > v);
+}
+inline int ceil_int(double v) {
+    int i = int(v);
+    return i + (i < v);
+}
+
 // `count` pixels (count > 0) of a row from column x on, each covered by `coverage`
 // (0 < coverage <= 1, up to rounding).
 struct coverage_run {
