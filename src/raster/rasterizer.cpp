@@ -13,6 +13,9 @@ constexpr double negligible = 1e-9;
 double x_at(point a, point b, double y) { return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y); }
 double y_at(point a, point b, double x) { return a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x); }
 
+// The edge from a down to b (a.y < b.y).
+rasterizer::edge edge_from(point a, point b, double dir) { return {a.x, a.y, b.x, b.y, (b.x - a.x) / (b.y - a.y), dir}; }
+
 }  // namespace
 
 rasterizer::rasterizer(int width, int height)
@@ -24,7 +27,9 @@ rasterizer::rasterizer(int width, int height)
 void rasterizer::add_edge(std::vector<edge>& out, point p, point q) const {
     auto inside = [this](point v) { return v.x >= 0 && v.x <= width_ && v.y >= 0 && v.y <= height_; };
     if (inside(p) && inside(q)) {
-        if (p.y != q.y) add_clamped(out, p.y < q.y ? p : q, p.y < q.y ? q : p, q.y > p.y ? 1 : -1);
+        // Clamping would leave it as it is.
+        if (p.y < q.y) out.push_back(edge_from(p, q, 1));
+        if (q.y < p.y) out.push_back(edge_from(q, p, -1));
         return;
     }
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y)) return;
@@ -52,8 +57,7 @@ void rasterizer::add_edge(std::vector<edge>& out, point p, point q) const {
 void rasterizer::add_clamped(std::vector<edge>& out, point a, point b, double dir) const {
     if (a.y >= b.y) return;
     auto clamp = [this](double x) { return std::clamp(x, 0.0, double(width_)); };
-    double x0 = clamp(a.x), x1 = clamp(b.x);
-    out.push_back({x0, a.y, x1, b.y, (x1 - x0) / (b.y - a.y), dir});
+    out.push_back(edge_from({clamp(a.x), a.y}, {clamp(b.x), b.y}, dir));
 }
 
 // Adds the part of edge e inside row `row` to the row's cells.
@@ -121,7 +125,7 @@ std::vector<rasterizer::edge> rasterizer::edges_of(const std::vector<std::vector
     for (const auto& poly : polygons) points += poly.size();
     edges.reserve(points);
     for (const auto& poly : polygons) {
-        for (size_t i = 0; i < poly.size(); ++i) add_edge(edges, poly[i], poly[(i + 1) % poly.size()]);
+        for (size_t i = 0; i < poly.size(); ++i) add_edge(edges, poly[i], i + 1 < poly.size() ? poly[i + 1] : poly[0]);
     }
     return edges;
 }
