@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "raster/ink.hpp"
@@ -69,7 +70,7 @@ const page::band& page::band_of(int y) const {
 const uint8_t* page::row(int y) const {
     const band& b = band_of(y);
     size_t from = size_t(b.source[size_t(y - b.first)]);
-    return b.inked[from] ? b.pixels.data() + stride() * from : background_.data();
+    return b.inked[from] ? b.pixels.get() + stride() * from : background_.data();
 }
 
 const uint64_t* page::ink_blocks(int y) const {
@@ -109,10 +110,12 @@ void page::band::begin(int first_row, int row_count, const std::vector<uint8_t>&
     constexpr size_t block = 64 * 4;
     words_per_row = (stride / 4 + 64 * 64 - 1) / (64 * 64);
     if (paper.size() < size_t(rows)) {
-        pixels.resize(stride * size_t(rows));
-        dirty.resize(words_per_row * size_t(rows), 0);
+        // Not cleared: no row of a new buffer holds the background, so each takes it whole
+        // when first written, and a row never written is never read.
+        pixels = std::make_unique_for_overwrite<uint8_t[]>(stride * size_t(rows));
+        dirty.assign(words_per_row * size_t(rows), 0);
         inked.resize(size_t(rows), 0);
-        paper.resize(size_t(rows), 0);
+        paper.assign(size_t(rows), 0);
         skip.resize(size_t(rows), 0);
         source.resize(size_t(rows), 0);
     }
@@ -121,7 +124,7 @@ void page::band::begin(int first_row, int row_count, const std::vector<uint8_t>&
         for (size_t w = 0; w < words_per_row; ++w) {
             for (uint64_t bits = std::exchange(dirty[r * words_per_row + w], 0); bits != 0; bits &= bits - 1) {
                 size_t at = (64 * w + size_t(std::countr_zero(bits))) * block;
-                uint8_t* to = pixels.data() + stride * r + at;
+                uint8_t* to = pixels.get() + stride * r + at;
                 // A whole block is one copy of a constant size, which compiles to vector moves.
                 if (at + block <= stride) {
                     std::memcpy(to, paper_row.data() + at, block);
@@ -142,7 +145,7 @@ void page::band::forget_paper() {
 
 page::band::row_for_ink page::band::row(int y) {
     size_t at = size_t(y - first), stride = background->size();
-    uint8_t* pixels_at = pixels.data() + stride * at;
+    uint8_t* pixels_at = pixels.get() + stride * at;
     if (!paper[at]) {
         std::memcpy(pixels_at, background->data(), stride);
         paper[at] = 1;

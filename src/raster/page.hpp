@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "raster/composite.hpp"
@@ -87,7 +88,7 @@ public:
 
         int first = -1, rows = 0;
         const std::vector<uint8_t>* background = nullptr;
-        std::vector<uint8_t> pixels;
+        std::unique_ptr<uint8_t[]> pixels;
         size_t words_per_row = 0;
         std::vector<uint64_t> dirty;  // per row: a bit for each 64-pixel block ink has reached
         std::vector<char> inked;      // per row: ink has reached it since the band began
