@@ -21,17 +21,19 @@ rasterizer::edge edge_from(point a, point b, double dir) { return {a.x, a.y, b.x
 rasterizer::rasterizer(int width, int height)
     : width_(width), height_(height), area_(width + 1), cover_(width + 1), seen_(width + 1) {}
 
+bool rasterizer::inside(point v) const { return v.x >= 0 && v.x <= width_ && v.y >= 0 && v.y <= height_; }
+
+// An edge within the page: clamping would leave it as it is.
+void rasterizer::add_unclipped(std::vector<edge>& out, point p, point q) {
+    if (p.y < q.y) out.push_back(edge_from(p, q, 1));
+    if (q.y < p.y) out.push_back(edge_from(q, p, -1));
+}
+
 // Clips the edge to the page's rows, then splits it where it crosses the page's left or
 // right side: a piece left of the page acts on the page exactly as its projection onto
 // x = 0 does, and a piece right of it does not act at all, so both are clamped.
 void rasterizer::add_edge(std::vector<edge>& out, point p, point q) const {
-    auto inside = [this](point v) { return v.x >= 0 && v.x <= width_ && v.y >= 0 && v.y <= height_; };
-    if (inside(p) && inside(q)) {
-        // Clamping would leave it as it is.
-        if (p.y < q.y) out.push_back(edge_from(p, q, 1));
-        if (q.y < p.y) out.push_back(edge_from(q, p, -1));
-        return;
-    }
+    if (inside(p) && inside(q)) return add_unclipped(out, p, q);
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y)) return;
     if (p.y == q.y) return;
     double dir = q.y > p.y ? 1 : -1;
@@ -125,7 +127,17 @@ std::vector<rasterizer::edge> rasterizer::edges_of(const std::vector<std::vector
     for (const auto& poly : polygons) points += poly.size();
     edges.reserve(points);
     for (const auto& poly : polygons) {
-        for (size_t i = 0; i < poly.size(); ++i) add_edge(edges, poly[i], i + 1 < poly.size() ? poly[i + 1] : poly[0]);
+        // Most polygons lie within the page: each point is tested once, not once for each of
+        // its two edges.
+        bool within = std::all_of(poly.begin(), poly.end(), [this](point v) { return inside(v); });
+        for (size_t i = 0; i < poly.size(); ++i) {
+            point p = poly[i], q = i + 1 < poly.size() ? poly[i + 1] : poly[0];
+            if (within) {
+                add_unclipped(edges, p, q);
+            } else {
+                add_edge(edges, p, q);
+            }
+        }
     }
     return edges;
 }

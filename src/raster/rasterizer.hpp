@@ -77,6 +77,8 @@ public:
     }
 
 private:
+    bool inside(point v) const;
+    static void add_unclipped(std::vector<edge>& out, point p, point q);
     void add_edge(std::vector<edge>& out, point p, point q) const;
     void add_clamped(std::vector<edge>& out, point a, point b, double dir) const;
     void accumulate(const edge& e, int row);
