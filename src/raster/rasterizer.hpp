@@ -67,9 +67,9 @@ public:
     std::vector<edge> edges_of(const std::vector<std::vector<point>>& polygons) const;
 
     // Reports every pixel of rows row_begin to row_end - 1 that the edges cover to `sink`, row
-    // by row from the top. Pixels of negligible coverage may
-    // be reported or not. A row's coverage does not depend on the range asked for. With
-    // `skip`, row r is left out where skip[r - row_begin] is set.
+    // by row from the top. Pixels of negligible coverage may be reported or not. A row's
+    // coverage does not depend on the range asked for. With `skip`, row r is left out where
+    // skip[r - row_begin] is set.
     void fill(const std::vector<edge>& edges, coverage_sink& sink, int row_begin, int row_end,
               const char* skip = nullptr);
     void fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink) {
