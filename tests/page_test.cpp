@@ -75,6 +75,13 @@ TEST_P(page_rows, match_exact_areas_down_the_page_and_up_it) {
     expect_rows_match(pg, GetParam().fills, 255, false);
 }
 
+// Read up a fresh page, the last band, shorter than the others, is the first a buffer holds:
+// the buffer grows for the next band it holds, and no row of it may keep what it held before.
+TEST_P(page_rows, match_exact_areas_read_up_the_page_first) {
+    raster::page pg = page_with(GetParam().fills, 255);
+    expect_rows_match(pg, GetParam().fills, 255, false);
+}
+
 // After the paper changes, rows take the new paper, not the old paper or old ink.
 TEST_P(page_rows, match_exact_areas_after_the_paper_changes) {
     raster::page pg = page_with(GetParam().fills, 255);

@@ -16,12 +16,18 @@ struct coverage_map final : raster::coverage_sink {
     std::vector<double> values;
     std::vector<int> reports;  // how often each pixel was reported
     coverage_map(int w, int h) : width(w), height(h), values(size_t(w * h)), reports(size_t(w * h)) {}
-    void cover(int y, int x, int count, double c) override {
+    void cover(int y, std::span<const raster::coverage_run> runs) override {
         ASSERT_GE(y, 0);
         ASSERT_LT(y, height);
-        ASSERT_GE(x, 0);
-        ASSERT_LE(x + count, width);
-        for (int i = 0; i < count; ++i) values[size_t(y * width + x + i)] = c, ++reports[size_t(y * width + x + i)];
+        ASSERT_FALSE(runs.empty());
+        int end = 0;  // of the run before: runs go left to right without overlapping
+        for (const raster::coverage_run& r : runs) {
+            ASSERT_GE(r.x, end);
+            ASSERT_GT(r.count, 0);
+            ASSERT_LE(r.x + r.count, width);
+            for (int i = 0; i < r.count; ++i) values[size_t(y * width + r.x + i)] = r.coverage, ++reports[size_t(y * width + r.x + i)];
+            end = r.x + r.count;
+        }
     }
 };
 

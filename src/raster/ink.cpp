@@ -5,23 +5,18 @@
 
 namespace raster {
 
-uint32_t ink::alpha16(double coverage) const {
-    if (quantisation_ == quantisation::strokes) return coverage16(coverage);
-    return coverage16(uint8_t(std::min(255, int(256 * coverage))));
-}
+namespace {
 
-void ink::cover(int y, int x, int count, double coverage) {
-    uint32_t a16 = alpha16(coverage);
-    if (a16 == 0) return;
-    uint8_t* px = rows_.span(y, x, count);
-    if (a16 == 65535 && color_.a == 255) {
-        const uint8_t solid[4] = {color_.r, color_.g, color_.b, 255};
+// Composites colour c (premultiplied: source) over `count` pixels at px by the coverage a16 > 0.
+void composite(uint8_t* px, int count, uint32_t a16, color c, const premultiplied& source) {
+    if (a16 == 65535 && c.a == 255) {
+        const uint8_t solid[4] = {c.r, c.g, c.b, 255};
         for (int i = 0; i < count; ++i) std::memcpy(px + 4 * i, solid, 4);
         return;
     }
     // Along a run at one coverage most pixels are alike (paper, or one earlier stroke's
     // edge): each distinct pixel is blended once.
-    blend over(source_, a16);
+    blend over(source, a16);
     uint32_t in = 0, out = 0;
     for (int i = 0; i < count; ++i, px += 4) {
         uint32_t v;
@@ -33,6 +28,24 @@ void ink::cover(int y, int x, int count, double coverage) {
         } else {
             std::memcpy(px, &out, 4);
         }
+    }
+}
+
+}  // namespace
+
+uint32_t ink::alpha16(double coverage) const {
+    if (quantisation_ == quantisation::strokes) return coverage16(coverage);
+    return coverage16(uint8_t(std::min(255, int(256 * coverage))));
+}
+
+void ink::cover(int y, std::span<const coverage_run> runs) {
+    // The row is taken for writing only once some run puts colour on it.
+    page::band::row_for_ink row{};
+    for (const coverage_run& run : runs) {
+        uint32_t a16 = alpha16(run.coverage);
+        if (a16 == 0) continue;
+        if (!row.pixels) row = rows_.row(y);
+        composite(row.span(run.x, run.count), run.count, a16, color_, source_);
     }
 }
 

@@ -11,7 +11,7 @@ class ink final : public coverage_sink {
 public:
     ink(page::band& rows, color c, quantisation q) : rows_(rows), color_(c), source_(c), quantisation_(q) {}
 
-    void cover(int y, int x, int count, double coverage) override;
+    void cover(int y, std::span<const coverage_run> runs) override;
 
 private:
     uint32_t alpha16(double coverage) const;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "raster/ink.hpp"
@@ -47,7 +48,7 @@ void page::add(const std::vector<std::vector<point>>& polygons, color c, quantis
 // and the one below.
 void page::mark_changes(const std::vector<rasterizer::edge>& edges) {
     auto mark = [this](double from, double to) {
-        int first = std::max(0, int(std::floor(from))), last = std::min(height_ - 1, int(std::ceil(to)));
+        int first = std::max(0, floor_int(from)), last = std::min(height_ - 1, ceil_int(to));
         for (int y = first; y <= last; ++y) changes_[size_t(y)] = 1;
     };
     for (const rasterizer::edge& e : edges) {
@@ -69,7 +70,7 @@ const page::band& page::band_of(int y) const {
 const uint8_t* page::row(int y) const {
     const band& b = band_of(y);
     size_t from = size_t(b.source[size_t(y - b.first)]);
-    return b.inked[from] ? b.pixels.data() + stride() * from : background_.data();
+    return b.inked[from] ? b.pixels.get() + stride() * from : background_.data();
 }
 
 const uint64_t* page::ink_blocks(int y) const {
@@ -109,10 +110,12 @@ void page::band::begin(int first_row, int row_count, const std::vector<uint8_t>&
     constexpr size_t block = 64 * 4;
     words_per_row = (stride / 4 + 64 * 64 - 1) / (64 * 64);
     if (paper.size() < size_t(rows)) {
-        pixels.resize(stride * size_t(rows));
-        dirty.resize(words_per_row * size_t(rows), 0);
+        // Not cleared: no row of a new buffer holds the background, so each takes it whole
+        // when first written, and a row never written is never read.
+        pixels = std::make_unique_for_overwrite<uint8_t[]>(stride * size_t(rows));
+        dirty.assign(words_per_row * size_t(rows), 0);
         inked.resize(size_t(rows), 0);
-        paper.resize(size_t(rows), 0);
+        paper.assign(size_t(rows), 0);
         skip.resize(size_t(rows), 0);
         source.resize(size_t(rows), 0);
     }
@@ -121,7 +124,7 @@ void page::band::begin(int first_row, int row_count, const std::vector<uint8_t>&
         for (size_t w = 0; w < words_per_row; ++w) {
             for (uint64_t bits = std::exchange(dirty[r * words_per_row + w], 0); bits != 0; bits &= bits - 1) {
                 size_t at = (64 * w + size_t(std::countr_zero(bits))) * block;
-                uint8_t* to = pixels.data() + stride * r + at;
+                uint8_t* to = pixels.get() + stride * r + at;
                 // A whole block is one copy of a constant size, which compiles to vector moves.
                 if (at + block <= stride) {
                     std::memcpy(to, paper_row.data() + at, block);
@@ -140,17 +143,15 @@ void page::band::forget_paper() {
     std::fill(dirty.begin(), dirty.end(), 0);
 }
 
-uint8_t* page::band::span(int y, int x, int count) {
+page::band::row_for_ink page::band::row(int y) {
     size_t at = size_t(y - first), stride = background->size();
-    uint8_t* row = pixels.data() + stride * at;
+    uint8_t* pixels_at = pixels.get() + stride * at;
     if (!paper[at]) {
-        std::memcpy(row, background->data(), stride);
+        std::memcpy(pixels_at, background->data(), stride);
         paper[at] = 1;
     }
-    uint64_t* words = dirty.data() + words_per_row * at;
-    for (int b = x / 64, last = (x + count - 1) / 64; b <= last; ++b) words[b / 64] |= uint64_t(1) << (b % 64);
     inked[at] = 1;
-    return row + 4 * size_t(x);
+    return {pixels_at, dirty.data() + words_per_row * at};
 }
 
 }  // namespace raster

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "raster/composite.hpp"
@@ -63,8 +64,22 @@ public:
     // A band of rows being rendered; the ink writes to it.
     class band {
     public:
-        // Pixels x to x + count - 1 (count > 0) of row y, for writing.
-        uint8_t* span(int y, int x, int count);
+        // One row's pixels and its bits of the 64-pixel blocks ink has reached.
+        struct row_for_ink {
+            uint8_t* pixels;
+            uint64_t* blocks;
+
+            // Pixels x to x + count - 1 (count > 0), for writing.
+            uint8_t* span(int x, int count) const {
+                for (unsigned b = unsigned(x) / 64, last = unsigned(x + count - 1) / 64; b <= last; ++b) {
+                    blocks[b / 64] |= uint64_t(1) << (b % 64);
+                }
+                return pixels + 4 * size_t(x);
+            }
+        };
+
+        // Row y, holding the background, for writing; it counts as inked from now on.
+        row_for_ink row(int y);
 
     private:
         friend class page;
@@ -73,7 +88,7 @@ public:
 
         int first = -1, rows = 0;
         const std::vector<uint8_t>* background = nullptr;
-        std::vector<uint8_t> pixels;
+        std::unique_ptr<uint8_t[]> pixels;
         size_t words_per_row = 0;
         std::vector<uint64_t> dirty;  // per row: a bit for each 64-pixel block ink has reached
         std::vector<char> inked;      // per row: ink has reached it since the band began

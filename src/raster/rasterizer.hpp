@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "geometry/point.hpp"
@@ -19,11 +20,31 @@ namespace raster {
 
 using geometry::point;
 
-// Receives the coverage of pixels: `count` pixels of row y from column x on, each covered by
-// `coverage` (0 < coverage <= 1, up to rounding).
+// floor(v) and ceil(v) as integers, for v within int's range: an integer conversion and a
+// comparison, where std::floor and std::ceil take a longer sequence on a processor without
+// SSE4.1's rounding instructions.
+inline int floor_int(double v) {
+    int i = int(v);
+    return i - (i > v);
+}
+inline int ceil_int(double v) {
+    int i = int(v);
+    return i + (i < v);
+}
+
+// `count` pixels (count > 0) of a row from column x on, each covered by `coverage`
+// (0 < coverage <= 1, up to rounding).
+struct coverage_run {
+    int x, count;
+    double coverage;
+};
+
+// Receives the coverage of pixels a row at a time, so that what a sink does once per row
+// (finding the row's pixels) is not repeated for each of the row's many short runs.
 class coverage_sink {
 public:
-    virtual void cover(int y, int x, int count, double coverage) = 0;
+    // Row y's covered pixels: at least one run, left to right, none overlapping another.
+    virtual void cover(int y, std::span<const coverage_run> runs) = 0;
 
 protected:
     ~coverage_sink() = default;
@@ -46,9 +67,9 @@ public:
     std::vector<edge> edges_of(const std::vector<std::vector<point>>& polygons) const;
 
     // Reports every pixel of rows row_begin to row_end - 1 that the edges cover to `sink`, row
-    // by row from the top and left to right within a row. Pixels of negligible coverage may
-    // be reported or not. A row's coverage does not depend on the range asked for. With
-    // `skip`, row r is left out where skip[r - row_begin] is set.
+    // by row from the top. Pixels of negligible coverage may be reported or not. A row's
+    // coverage does not depend on the range asked for. With `skip`, row r is left out where
+    // skip[r - row_begin] is set.
     void fill(const std::vector<edge>& edges, coverage_sink& sink, int row_begin, int row_end,
               const char* skip = nullptr);
     void fill(const std::vector<std::vector<point>>& polygons, coverage_sink& sink) {
@@ -56,6 +77,8 @@ public:
     }
 
 private:
+    bool inside(point v) const;
+    static void add_unclipped(std::vector<edge>& out, point p, point q);
     void add_edge(std::vector<edge>& out, point p, point q) const;
     void add_clamped(std::vector<edge>& out, point a, point b, double dir) const;
     void accumulate(const edge& e, int row);
@@ -65,11 +88,13 @@ private:
     int width_, height_;
     std::vector<uint32_t> starts_;      // where each row's edges begin in by_row_
     std::vector<uint32_t> next_slot_;
+    std::vector<const edge*> reaching_;  // the edges reaching the rows being filled
     std::vector<const edge*> by_row_;   // edges by the row of their top
     std::vector<const edge*> active_;
     std::vector<double> area_, cover_;  // per cell of the current row, indexed 0 to width
     std::vector<char> seen_;
     std::vector<int> touched_;          // cells of the current row with anything in them
+    std::vector<coverage_run> runs_;    // the current row's coverage, for the sink
 };
 
 }  // namespace raster
