@@ -37,6 +37,7 @@
 #include "backends/cut_svg.hpp"
 #include "backends/dxf_sheet.hpp"
 #include "backends/raster_sheet.hpp"
+#include "file/sheet_file.hpp"
 #include "png/filtered_row_encoder.hpp"
 #include "png/png_writer.hpp"
 #include "text/truetype_face.hpp"
@@ -529,7 +530,7 @@ int main(int argc, char** argv) {
     print_spread("whole run / F", ratio);
     print_spread("the same in CPU time", cpu_ratio);
     if (memory_dir) {
-        for (int layer = 0; layer < 5; ++layer) unlink((std::string(memory_dir) + "/out-000" + std::to_string(layer) + ".png").c_str());
+        for (int layer = 0; layer < 5; ++layer) unlink((std::string(memory_dir) + "/" + file::sheet_file_name(layer)).c_str());
         rmdir(memory_dir);
         std::printf("whole run into tmpfs (-o %s), where flushing the files costs nothing: median %.3f s\n", memory_dir,
                     median(in_memory));
