@@ -15,11 +15,7 @@ public:
     std::string text;
 
     void number(double v) { append_decimal(text, v); }
-    void point(geometry::point p) {
-        number(p.x);
-        text += ' ';
-        number(p.y);
-    }
+    void point(geometry::point p) { append_point(text, p); }
     void subpath(const geometry::cubic_subpath& sub) {
         text += 'M';
         point(sub.start);

@@ -40,4 +40,10 @@ void append_decimal(std::string& text, double v) {
     text.append(buf, end);
 }
 
+void append_point(std::string& text, geometry::point p) {
+    append_decimal(text, p.x);
+    text += ' ';
+    append_decimal(text, p.y);
+}
+
 }  // namespace backends

@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "geometry/point.hpp"
+
 namespace backends {
 
 void append_decimal(std::string& text, double v);
+// x and y so, with a space between.
+void append_point(std::string& text, geometry::point p);
 
 }  // namespace backends

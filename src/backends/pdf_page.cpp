@@ -16,11 +16,7 @@ public:
     std::string text;
 
     void number(double v) { append_decimal(text, v); }
-    void point(geometry::point p) {
-        number(p.x);
-        text += ' ';
-        number(p.y);
-    }
+    void point(geometry::point p) { append_point(text, p); }
     void sub_path(const geometry::cubic_subpath& s) {
         point(s.start);
         text += " m\n";
