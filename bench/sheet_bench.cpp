@@ -38,7 +38,7 @@
 #include "backends/dxf_sheet.hpp"
 #include "backends/raster_sheet.hpp"
 #include "file/sheet_file.hpp"
-#include "png/filtered_row_encoder.hpp"
+#include "deflate/zlib_stream.hpp"
 #include "png/png_writer.hpp"
 #include "text/truetype_face.hpp"
 
@@ -54,7 +54,7 @@ struct stages {
     double clear = 0, font = 0, draw = 0;
 };
 
-struct vector_sink final : png::byte_sink {
+struct vector_sink final : io::byte_sink {
     std::vector<uint8_t> bytes;
     bool write(const uint8_t* data, size_t size) override {
         bytes.insert(bytes.end(), data, data + size);
@@ -62,7 +62,7 @@ struct vector_sink final : png::byte_sink {
     }
 };
 
-struct counting_sink final : png::byte_sink {
+struct counting_sink final : io::byte_sink {
     size_t size = 0;
     bool write(const uint8_t*, size_t n) override {
         size += n;
@@ -129,7 +129,7 @@ timed zlib_deflate(const std::vector<uint8_t>& rows, size_t row_len) {
 
 // The rows into the program's encoder: repeated rows added as such, the others copied into
 // its window (where the program's filter writes them).
-void encode_rows(const captured& c, size_t row_len, png::filtered_row_encoder& z) {
+void encode_rows(const captured& c, size_t row_len, flate::zlib_stream& z) {
     for (size_t y = 0; y < c.repeated.size(); ++y) {
         if (c.repeated[y]) {
             z.add_repeated_row();
@@ -145,7 +145,7 @@ void encode_rows(const captured& c, size_t row_len, png::filtered_row_encoder& z
 timed own_deflate(const captured& c, size_t row_len) {
     counting_sink sink;
     auto t = clock_type::now();
-    png::filtered_row_encoder z(row_len, sink);
+    flate::zlib_stream z(row_len, sink);
     encode_rows(c, row_len, z);
     return {seconds_since(t), sink.size};
 }
@@ -170,7 +170,7 @@ size_t heap_in_use() {
 size_t encoder_memory(const captured& c, size_t row_len) {
     counting_sink sink;
     size_t before = heap_in_use();
-    png::filtered_row_encoder z(row_len, sink);
+    flate::zlib_stream z(row_len, sink);
     encode_rows(c, row_len, z);
     return heap_in_use() - before;
 }

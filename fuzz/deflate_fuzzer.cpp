@@ -20,7 +20,7 @@
 #include <deque>
 #include <vector>
 
-#include "png/filtered_row_encoder.hpp"
+#include "deflate/zlib_stream.hpp"
 #include "strict_inflate.hpp"
 
 namespace {
@@ -30,7 +30,7 @@ using bytes = std::vector<uint8_t>;
 // Keeps what the rows inflate to small enough for a fast run.
 constexpr size_t max_stream = size_t(1) << 20;
 
-struct vector_sink final : png::byte_sink {
+struct vector_sink final : io::byte_sink {
     bytes data;
     size_t fail_after = SIZE_MAX;
     bool failed = false;
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t row_size = 1 + (size_t(data[0]) | size_t(data[1]) << 8 | size_t(data[2] & 3) << 16);
     vector_sink sink;
     if (data[3] != 0) sink.fail_after = size_t(data[3]) * 1024;
-    png::filtered_row_encoder z(row_size, sink);
+    flate::zlib_stream z(row_size, sink);
     bytes expected;
     std::deque<bytes> recent;
     while (!in.empty() && expected.size() + row_size <= max_stream) {

@@ -134,7 +134,7 @@ int run(const cli::options& o) {
         std::string name = cli::output_path(o, file::sheet_file_name(layer)), error;
         // The sheet's label names its page in the PDF.
         const std::string label = design::label_of(shapes) ? design::label_of(shapes)->text : "";
-        png::byte_sink* page = image_pdf ? image_pdf->begin_page(label, pixels.width(), pixels.height()) : nullptr;
+        io::byte_sink* page = image_pdf ? image_pdf->begin_page(label, pixels.width(), pixels.height()) : nullptr;
         if (!file::write_sheet(name, pixels, error, page)) report(name, error), failed = true;
         if (image_pdf) image_pdf->end_page();
         if (pdf) pdf->add_page(shapes, s.dc.face());

@@ -12,10 +12,10 @@
 #include <set>
 #include <vector>
 
-#include "png/bit_writer.hpp"
-#include "png/block_code.hpp"
-#include "png/filtered_row_encoder.hpp"
-#include "png/huffman.hpp"
+#include "deflate/bit_writer.hpp"
+#include "deflate/block_code.hpp"
+#include "deflate/zlib_stream.hpp"
+#include "deflate/huffman.hpp"
 #include "png_check.hpp"
 #include "strict_inflate.hpp"
 
@@ -23,7 +23,7 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-struct memory_sink final : png::byte_sink {
+struct memory_sink final : io::byte_sink {
     bytes data;
     size_t fail_after = SIZE_MAX;  // bytes accepted before writes fail
     int calls_after_failing = 0;
@@ -58,7 +58,7 @@ struct rows {
 };
 
 bytes encode(const rows& in, memory_sink& sink) {
-    png::filtered_row_encoder z(in.size, sink);
+    flate::zlib_stream z(in.size, sink);
     for (const bytes& r : in.list) {
         if (r.empty()) {
             EXPECT_TRUE(z.add_repeated_row());
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Zero runs from 28 to 36 bytes, around the length from which the scan takes them, at every
 // alignment and reaching the row's end, within the row and against the repeated rows.
-TEST(filtered_row_encoder, zero_runs_around_the_scan_threshold_inflate) {
+TEST(zlib_stream, zero_runs_around_the_scan_threshold_inflate) {
     for (size_t run = 28; run <= 36; ++run) {
         for (size_t from = 1; from <= 70; from += 3) {
             rows r{777, {}};
@@ -256,14 +256,14 @@ size_t size_with_copy_at(size_t distance, bool same) {
     return encode(r).size();
 }
 
-TEST(filtered_row_encoder, matches_reach_exactly_32_KiB_back) {
+TEST(zlib_stream, matches_reach_exactly_32_KiB_back) {
     EXPECT_LT(size_with_copy_at(32768, true) + 150, size_with_copy_at(32768, false));
     EXPECT_GT(size_with_copy_at(32769, true) + 10, size_with_copy_at(32769, false));
 }
 
 // Two random rows taking turns, 1.5 MB in all: every row after the first two is a copy from
 // two rows back, and must stay one however often the window has slid since.
-TEST(filtered_row_encoder, copies_stay_matches_as_the_window_slides) {
+TEST(zlib_stream, copies_stay_matches_as_the_window_slides) {
     std::mt19937 rng(22);
     rows r{5000, {}};
     bytes a = random_row(5000, rng), b = random_row(5000, rng);
@@ -301,7 +301,7 @@ size_t size_with_strings_4_GiB_apart(size_t repeats) {
 // The hash heads keep positions to 32 bits, yet a head 4 GiB old must not pass for one a
 // hundred bytes back: the last rows compress alike after 7 repeated rows and after 4,087,
 // so that the stream grows with the repeats alone, by the same bytes for every 8 rows.
-TEST(filtered_row_encoder, a_head_4_GiB_old_is_no_match) {
+TEST(zlib_stream, a_head_4_GiB_old_is_no_match) {
     size_t few = size_with_strings_4_GiB_apart(7), eight_more = size_with_strings_4_GiB_apart(15) - few;
     EXPECT_EQ(size_with_strings_4_GiB_apart(4087), few + 510 * eight_more);
 }
@@ -328,7 +328,7 @@ int final_bit_offset(const bytes& stream) {
     return (8 - unused) % 8;
 }
 
-TEST(filtered_row_encoder, streams_end_at_every_bit_offset) {
+TEST(zlib_stream, streams_end_at_every_bit_offset) {
     std::mt19937 rng(31);
     std::set<int> offsets;
     for (size_t size = 1; size <= 64; ++size) {
@@ -343,7 +343,7 @@ TEST(filtered_row_encoder, streams_end_at_every_bit_offset) {
 
 // Random sheets in small: sparse ink in random windows, random filter bytes, rows copied
 // from a few rows back, zero rows, and repeated rows in runs of random lengths.
-TEST(filtered_row_encoder, random_sparse_images_inflate) {
+TEST(zlib_stream, random_sparse_images_inflate) {
     std::mt19937 rng(41);
     const int cases = 3000;
     for (int c = 0; c < cases; ++c) {
@@ -387,7 +387,7 @@ TEST(filtered_row_encoder, random_sparse_images_inflate) {
 // and stays within the stored bound (checked by expect_round_trip).
 enum class row_order { alternating, in_runs, all_new };
 
-TEST(filtered_row_encoder, never_exceeds_the_rows_stored) {
+TEST(zlib_stream, never_exceeds_the_rows_stored) {
     std::mt19937 rng(61);
     const char* order_name[] = {"alternating", "in runs", "all new"};
     for (size_t size = 1; size <= 300; ++size) {
@@ -420,7 +420,7 @@ TEST(filtered_row_encoder, never_exceeds_the_rows_stored) {
 
 // Each block is written the cheapest way: random bytes stored, a few bytes with the fixed
 // codes, sparse ink with codes of its own.
-TEST(filtered_row_encoder, writes_each_block_the_cheapest_way) {
+TEST(zlib_stream, writes_each_block_the_cheapest_way) {
     std::mt19937 rng(63);
     rows random{5000, {}}, few{3, {}}, sparse{5000, {}};
     for (int i = 0; i < 3; ++i) random.add(random_row(5000, rng));
@@ -437,7 +437,7 @@ TEST(filtered_row_encoder, writes_each_block_the_cheapest_way) {
 
 // Rows of one byte, new and repeated by turns: 200,000 bytes, each switch once a block of
 // its own with its full header.
-TEST(filtered_row_encoder, one_byte_rows_taking_turns_stay_within_the_stored_bound) {
+TEST(zlib_stream, one_byte_rows_taking_turns_stay_within_the_stored_bound) {
     std::mt19937 rng(62);
     rows r{1, {}};
     for (int i = 0; i < 100000; ++i) {
@@ -449,12 +449,12 @@ TEST(filtered_row_encoder, one_byte_rows_taking_turns_stay_within_the_stored_bou
 
 // A sink that refuses bytes ends the encoding: every later call reports it and nothing more
 // is offered to the sink.
-TEST(filtered_row_encoder, stops_writing_once_the_sink_fails) {
+TEST(zlib_stream, stops_writing_once_the_sink_fails) {
     std::mt19937 rng(51);
     for (size_t fail_after : {0, 1, 5000, 20000}) {
         memory_sink sink;
         sink.fail_after = fail_after;
-        png::filtered_row_encoder z(5000, sink);
+        flate::zlib_stream z(5000, sink);
         bool ok = true;
         for (int i = 0; i < 20; ++i) {
             bytes row = random_row(5000, rng);
@@ -469,17 +469,17 @@ TEST(filtered_row_encoder, stops_writing_once_the_sink_fails) {
     }
 }
 
-TEST(filtered_row_encoder, refuses_rows_without_a_filter_type_byte) {
+TEST(zlib_stream, refuses_rows_without_a_filter_type_byte) {
     memory_sink sink;
-    EXPECT_THROW(png::filtered_row_encoder(0, sink), std::invalid_argument);
+    EXPECT_THROW(flate::zlib_stream(0, sink), std::invalid_argument);
 }
 
 // The window is the row size and 32 KiB more: sizes where that sum would wrap are refused
 // before anything is allocated.
-TEST(filtered_row_encoder, refuses_rows_whose_window_cannot_be_sized) {
+TEST(zlib_stream, refuses_rows_whose_window_cannot_be_sized) {
     memory_sink sink;
     for (size_t size : {SIZE_MAX, SIZE_MAX - 32768, SIZE_MAX - 32768 - 64}) {
-        EXPECT_THROW(png::filtered_row_encoder(size, sink), std::length_error) << size;
+        EXPECT_THROW(flate::zlib_stream(size, sink), std::length_error) << size;
     }
 }
 
@@ -495,9 +495,9 @@ TEST(filtered_row_encoder, refuses_rows_whose_window_cannot_be_sized) {
 #if !UNDER_ASAN
 // A window larger than the address space: the encoder reports it as out of memory, as the
 // program expects (AddressSanitizer reports such a request itself).
-TEST(filtered_row_encoder, memory_that_cannot_be_had_throws_bad_alloc) {
+TEST(zlib_stream, memory_that_cannot_be_had_throws_bad_alloc) {
     memory_sink sink;
-    EXPECT_THROW(png::filtered_row_encoder(size_t(1) << 48, sink), std::bad_alloc);
+    EXPECT_THROW(flate::zlib_stream(size_t(1) << 48, sink), std::bad_alloc);
 }
 #endif
 
@@ -556,7 +556,7 @@ class code_lengths : public testing::TestWithParam<histogram_case> {};
 TEST_P(code_lengths, make_a_complete_code_within_the_limit) {
     const auto& c = GetParam();
     std::vector<uint8_t> len(c.freq.size(), 99);
-    png::huffman::code_lengths(c.freq, c.max_length, len);
+    flate::huffman::code_lengths(c.freq, c.max_length, len);
     uint64_t kraft = 0, cost = 0;
     int coded = 0;
     for (size_t s = 0; s < c.freq.size(); ++s) {
@@ -618,7 +618,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(canonical_codes, follow_the_rfc_example) {
     std::vector<uint8_t> len = {3, 3, 3, 3, 3, 2, 4, 4, 0};
     std::vector<uint16_t> code(len.size(), 0xffff);
-    png::huffman::canonical_codes(len, code);
+    flate::huffman::canonical_codes(len, code);
     std::vector<uint16_t> want = {0b010, 0b110, 0b001, 0b101, 0b011, 0b00, 0b0111, 0b1111};
     for (size_t s = 0; s < want.size(); ++s) EXPECT_EQ(code[s], want[s]) << "symbol " << s;
     EXPECT_EQ(code[8], 0xffff) << "a symbol without length gets no code";
@@ -652,7 +652,7 @@ template <class Symbol_of, size_t N>
 void expect_symbols(const symbol_range (&table)[N], Symbol_of symbol_of) {
     for (const symbol_range& r : table) {
         for (uint32_t v = r.first; v <= r.last; ++v) {
-            png::deflate::symbol s = symbol_of(v);
+            flate::symbol s = symbol_of(v);
             ASSERT_EQ(s.index, r.symbol) << v;
             ASSERT_EQ(s.extra_bits, r.extra_bits) << v;
             ASSERT_EQ(s.extra, v - r.first) << v;
@@ -661,14 +661,14 @@ void expect_symbols(const symbol_range (&table)[N], Symbol_of symbol_of) {
 }
 
 TEST(deflate_symbols, code_every_length_and_distance_as_the_rfc_tables_do) {
-    expect_symbols(length_table, png::deflate::length_symbol);
-    expect_symbols(distance_table, png::deflate::distance_symbol);
+    expect_symbols(length_table, flate::length_symbol);
+    expect_symbols(distance_table, flate::distance_symbol);
 }
 
 // Block code for skewed counts, whose optimal code is far deeper than 15 bits: lengths of
 // at most 15, and a header and codes that the strict reader decodes back to the literals.
 TEST(block_code, fibonacci_counts_get_codes_a_reader_takes) {
-    namespace d = png::deflate;
+    namespace d = flate;
     d::histogram h;
     std::vector<uint32_t> fib = fibonacci(40);
     std::copy(fib.begin(), fib.end(), h.litlen.begin() + 100);

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "png/byte_sink.hpp"
+#include "io/byte_sink.hpp"
 
 namespace test_support {
 
-struct memory_sink final : png::byte_sink {
+struct memory_sink final : io::byte_sink {
     std::vector<uint8_t> data;
     size_t fail_after = SIZE_MAX;
     bool write(const uint8_t* p, size_t n) override {

@@ -6,14 +6,14 @@
 #include <random>
 
 #include "png/png_writer.hpp"
-#include "png/write_status.hpp"
+#include "io/status.hpp"
 #include "png_check.hpp"
 
 namespace {
 
 using png_check::bytes;
 
-struct memory_sink final : png::byte_sink {
+struct memory_sink final : io::byte_sink {
     bytes data;
     size_t fail_after = SIZE_MAX;  // bytes accepted before writes fail
     int fail_errno = 0;            // left in errno by a failed write, as a system call would
@@ -27,18 +27,18 @@ struct memory_sink final : png::byte_sink {
     }
 };
 
-TEST(write_status, keeps_the_first_failure_and_its_errno) {
-    png::write_status s;
+TEST(status, keeps_the_first_failure_and_its_errno) {
+    io::status s;
     EXPECT_TRUE(s.ok());
     EXPECT_EQ(s.message(), "");
     EXPECT_FALSE(s.fail(ENOSPC));
     EXPECT_FALSE(s.fail(EIO));
     EXPECT_EQ(s.error(), ENOSPC);
     EXPECT_EQ(s.message(), std::strerror(ENOSPC));
-    png::write_status unknown, taken;
+    io::status unknown, taken;
     unknown.fail(0);
     EXPECT_EQ(unknown.error(), EIO);  // a failure is never lost for want of a reason
-    EXPECT_TRUE(taken.fail(png::write_status{}));
+    EXPECT_TRUE(taken.fail(io::status{}));
     EXPECT_TRUE(taken.ok());
     EXPECT_FALSE(taken.fail(s));
     EXPECT_EQ(taken.error(), ENOSPC);
@@ -46,12 +46,12 @@ TEST(write_status, keeps_the_first_failure_and_its_errno) {
 
 // Through a status, a sink's refusal is recorded with the errno it left, EIO without one, and
 // nothing reaches the sink after it.
-TEST(write_status, writes_until_the_sink_refuses_and_keeps_its_errno) {
+TEST(status, writes_until_the_sink_refuses_and_keeps_its_errno) {
     const uint8_t b[4] = {1, 2, 3, 4};
     for (int err : {EFBIG, 0}) {
         memory_sink sink;
         sink.fail_after = 6, sink.fail_errno = err;
-        png::write_status s;
+        io::status s;
         errno = EPERM;  // left over from elsewhere: not the sink's reason
         EXPECT_TRUE(s.write(sink, b, 4));
         EXPECT_FALSE(s.write(sink, b, 4));

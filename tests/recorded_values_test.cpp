@@ -32,7 +32,7 @@ TEST(recorded_values, an_svg_carries_them_in_a_desc_after_its_title) {
     }
 }
 
-struct memory_sink final : png::byte_sink {
+struct memory_sink final : io::byte_sink {
     pdf_check::bytes data;
     bool write(const uint8_t* p, size_t n) override {
         data.insert(data.end(), p, p + n);

@@ -16,7 +16,7 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-struct memory_sink final : png::byte_sink {
+struct memory_sink final : io::byte_sink {
     bytes data;
     bool write(const uint8_t* p, size_t n) override {
         data.insert(data.end(), p, p + n);

@@ -36,12 +36,12 @@
 #include <cstdint>
 #include <string>
 
-#include "png/byte_sink.hpp"
-#include "png/write_status.hpp"
+#include "io/byte_sink.hpp"
+#include "io/status.hpp"
 
 namespace file {
 
-class atomic_file final : public png::byte_sink {
+class atomic_file final : public io::byte_sink {
 public:
     explicit atomic_file(std::string path);
     ~atomic_file();
@@ -77,7 +77,7 @@ private:
     int fd_ = -1;
     bool in_place_ = false;
     bool to_stdout_ = false;  // standard output: written, never closed
-    png::write_status status_;
+    io::status status_;
     listed entry_{};  // its name is null while no temporary file exists
 };
 

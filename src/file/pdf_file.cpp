@@ -15,7 +15,7 @@ pdf_file::pdf_file(const std::string& path, int pages, const std::string& produc
     writer_.begin();
 }
 
-png::byte_sink* pdf_file::begin_page(const std::string& label, int width, int height) {
+io::byte_sink* pdf_file::begin_page(const std::string& label, int width, int height) {
     bool begun = writer_.begin_page({width, height, size_.X, size_.Y, label});
     return begun ? &writer_.image_data() : nullptr;
 }

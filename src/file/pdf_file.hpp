@@ -20,7 +20,7 @@ public:
 
     // Where the next sheet's image data goes: a page of its own labelled `label`, for a
     // sheet of width x height pixels. Null once the file has failed.
-    png::byte_sink* begin_page(const std::string& label, int width, int height);
+    io::byte_sink* begin_page(const std::string& label, int width, int height);
     void end_page();
     // Finishes the document and renames it into place. Returns false with the system's
     // reason in `error` when it could not be written.

@@ -7,7 +7,7 @@
 
 namespace file {
 
-bool write_sheet(const std::string& path, const raster::page& page, std::string& error, png::byte_sink* image_data) {
+bool write_sheet(const std::string& path, const raster::page& page, std::string& error, io::byte_sink* image_data) {
     atomic_file out(path);
     png::rgba_image image{page.width(), page.height(), [&page](int y) { return page.row(y); }, nullptr};
     // On white paper the page knows where its rows may hold ink: the writer looks only there.

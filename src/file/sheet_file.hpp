@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "png/byte_sink.hpp"
+#include "io/byte_sink.hpp"
 #include "raster/page.hpp"
 
 namespace file {
@@ -12,7 +12,7 @@ namespace file {
 // Throws std::bad_alloc when memory runs out, the temporary file removed on the way out.
 // With `image_data`, the sheet's zlib stream goes there too, whole even when the file fails.
 bool write_sheet(const std::string& path, const raster::page& page, std::string& error,
-                 png::byte_sink* image_data = nullptr);
+                 io::byte_sink* image_data = nullptr);
 
 // "out-0000.png" to "out-0004.png".
 std::string sheet_file_name(int layer);

@@ -41,7 +41,7 @@ std::string literal(const std::string& text) {
     return out + ")";
 }
 
-pdf_writer::pdf_writer(png::byte_sink& out, int page_count, std::string title, std::string producer, std::string subject)
+pdf_writer::pdf_writer(io::byte_sink& out, int page_count, std::string title, std::string producer, std::string subject)
     : out_(out), page_count_(page_count), title_(std::move(title)), producer_(std::move(producer)), subject_(std::move(subject)),
       offsets_(size_t(4 + 4 * page_count), 0) {}
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "png/png_writer.hpp"
-#include "png/write_status.hpp"
+#include "io/status.hpp"
 
 namespace pdf {
 
@@ -30,7 +30,7 @@ class pdf_writer {
 public:
     // `page_count` pages will follow. Nothing is written until begin(). An empty `subject`
     // is left out of the document information.
-    pdf_writer(png::byte_sink& out, int page_count, std::string title, std::string producer, std::string subject = "");
+    pdf_writer(io::byte_sink& out, int page_count, std::string title, std::string producer, std::string subject = "");
 
     // The header. Every call returns false once the sink has failed.
     bool begin();
@@ -38,17 +38,17 @@ public:
     // fails the document.
     bool begin_page(const page_image& page);
     // The page's image data, the zlib stream, in as many pieces as it comes.
-    png::byte_sink& image_data() { return image_data_; }
+    io::byte_sink& image_data() { return image_data_; }
     // Ends the image stream and writes its length.
     bool end_page();
     // The page tree, catalogue, information, cross-reference table and trailer; false too
     // when fewer pages than announced were written.
     bool finish();
     // The first failure: the sink's errno, or EINVAL for a page too many.
-    const png::write_status& status() const { return status_; }
+    const io::status& status() const { return status_; }
 
 private:
-    class counted_sink final : public png::byte_sink {
+    class counted_sink final : public io::byte_sink {
     public:
         explicit counted_sink(pdf_writer& w) : w_(w) {}
         bool write(const uint8_t* data, size_t size) override;
@@ -62,7 +62,7 @@ private:
     bool begin_object(int number);
     int page_object(int page) const { return 4 + 4 * page; }
 
-    png::byte_sink& out_;
+    io::byte_sink& out_;
     int page_count_;
     std::string title_, producer_, subject_;
     std::vector<std::string> labels_;
@@ -70,7 +70,7 @@ private:
     uint64_t written_ = 0;
     uint64_t stream_start_ = 0;
     int page_ = -1;
-    png::write_status status_;
+    io::status status_;
     counted_sink image_data_{*this};
 };
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pdf/pdf_writer.hpp"
-#include "png/filtered_row_encoder.hpp"
+#include "deflate/zlib_stream.hpp"
 
 namespace pdf {
 
@@ -23,7 +23,7 @@ std::string number(double v) {
 
 std::string ref(int object) { return std::to_string(object) + " 0 R"; }
 
-struct memory_sink final : png::byte_sink {
+struct memory_sink final : io::byte_sink {
     std::vector<uint8_t> bytes;
     bool write(const uint8_t* data, size_t size) override {
         bytes.insert(bytes.end(), data, data + size);
@@ -35,7 +35,7 @@ struct memory_sink final : png::byte_sink {
 // of its rows, which it compresses like any other bytes.
 std::vector<uint8_t> deflated(const std::string& text) {
     memory_sink sink;
-    png::filtered_row_encoder encoder(text.size(), sink);
+    flate::zlib_stream encoder(text.size(), sink);
     std::memcpy(encoder.row_buffer(), text.data(), text.size());
     encoder.add_row();
     encoder.finish();
@@ -55,7 +55,7 @@ std::string hex(unsigned __int128 v) {
 
 std::string group_tag(int i) { return "/oc" + std::to_string(i); }
 
-vector_pdf_writer::vector_pdf_writer(png::byte_sink& out, int page_count, document_info info,
+vector_pdf_writer::vector_pdf_writer(io::byte_sink& out, int page_count, document_info info,
                                      std::vector<std::string> groups)
     : out_(out), page_count_(page_count), info_(std::move(info)), groups_(std::move(groups)),
       offsets_(size_t(first_group) + groups_.size() + 2 * size_t(page_count), 0), hash_(fnv_offset) {}

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "png/byte_sink.hpp"
-#include "png/write_status.hpp"
+#include "io/byte_sink.hpp"
+#include "io/status.hpp"
 
 namespace pdf {
 
@@ -43,7 +43,7 @@ std::string group_tag(int i);
 class vector_pdf_writer {
 public:
     // `page_count` pages will follow. Nothing is written until begin().
-    vector_pdf_writer(png::byte_sink& out, int page_count, document_info info, std::vector<std::string> groups);
+    vector_pdf_writer(io::byte_sink& out, int page_count, document_info info, std::vector<std::string> groups);
 
     // The header, the information, the groups and the shared resources. Every call returns
     // false once the sink has failed.
@@ -52,7 +52,7 @@ public:
     // The page tree, catalogue, cross-reference table and trailer; false too when fewer
     // pages than announced were added.
     bool finish();
-    const png::write_status& status() const { return status_; }
+    const io::status& status() const { return status_; }
 
 private:
     bool put(const std::string& text);
@@ -62,7 +62,7 @@ private:
     int page_object(int page) const { return first_group + int(groups_.size()) + 2 * page; }
     static constexpr int first_group = 5;  // after catalogue, page tree, information, resources
 
-    png::byte_sink& out_;
+    io::byte_sink& out_;
     int page_count_;
     document_info info_;
     std::vector<std::string> groups_;
@@ -70,7 +70,7 @@ private:
     std::vector<uint64_t> offsets_;  // of each object, by number; 0 for object 0
     uint64_t written_ = 0;
     unsigned __int128 hash_;  // FNV-1a of every byte written
-    png::write_status status_;
+    io::status status_;
 };
 
 }  // namespace pdf

@@ -11,11 +11,13 @@
 #include <emmintrin.h>
 #endif
 
-#include "png/filtered_row_encoder.hpp"
+#include "deflate/zlib_stream.hpp"
 #include "png/row_filter.hpp"
-#include "png/write_status.hpp"
+#include "io/status.hpp"
 
 namespace png {
+
+using io::byte_sink;
 
 namespace {
 
@@ -174,7 +176,7 @@ public:
           current_{std::vector<uint8_t>(width_ * 3, 255), {}} {}
 
     // `blocks` as rgba_image::inked_blocks gives them, when `hinted`.
-    bool add(const uint8_t* rgba, const uint64_t* blocks, bool hinted, filtered_row_encoder& z) {
+    bool add(const uint8_t* rgba, const uint64_t* blocks, bool hinted, flate::zlib_stream& z) {
         if (rgba == prior_rgba_) return z.add_repeated_row();
         find_ink(rgba, width_, blocks, hinted, found_);
         bool repeats = prior_rgba_ && same_ink(rgba);
@@ -216,11 +218,11 @@ public:
     explicit latch(byte_sink* out) : out_(out) {}
     bool write(const uint8_t* data, size_t size) override { return out_ && status_.write(*out_, data, size); }
     bool open() const { return out_ && status_.ok(); }
-    const write_status& status() const { return status_; }
+    const io::status& status() const { return status_; }
 
 private:
     byte_sink* out_;
-    write_status status_;
+    io::status status_;
 };
 
 // The zlib stream to the IDAT chunks of the file and to a copy, for as long as either takes
@@ -240,13 +242,13 @@ private:
 };
 
 // The file's status: failed once the file refused bytes.
-write_status write_image(const rgba_image& image, byte_sink& out, byte_sink* image_data) {
+io::status write_image(const rgba_image& image, byte_sink& out, byte_sink* image_data) {
     latch file(&out), copy(image_data);
     write_header(image, file);
     if (!file.open() && !copy.open()) return file.status();
     idat_chunks idat(file);
     tee stream(idat, file, copy);
-    filtered_row_encoder z(size_t(image.width) * 3 + 1, stream);
+    flate::zlib_stream z(size_t(image.width) * 3 + 1, stream);
     row_stage rows(image.width);
     const bool hinted = bool(image.inked_blocks);
     for (int y = 0; y < image.height; ++y) {
@@ -265,7 +267,7 @@ bool write_png(const rgba_image& image, byte_sink& out, std::string& error, byte
         error = "an image needs a width and a height of at least one pixel";
         return false;
     }
-    write_status status = write_image(image, out, image_data);
+    io::status status = write_image(image, out, image_data);
     if (!status.ok()) error = "the image data could not be written out: " + status.message();
     return status.ok();
 }

@@ -2,7 +2,7 @@
 //
 // The file holds the signature, IHDR, IDAT chunks of exactly 32,768 data bytes but the last
 // (1 to 32,768 bytes), and IEND: no other chunk. The image data is one zlib stream with a
-// 32 KiB window over the filtered rows (see row_filter.hpp and filtered_row_encoder.hpp).
+// 32 KiB window over the filtered rows (see row_filter.hpp and zlib_stream.hpp).
 // Rows are read straight from the raster; a row equal to the one above is neither converted
 // nor filtered. Besides the encoder, the writer keeps two RGB scanlines and one chunk.
 #pragma once
@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "png/byte_sink.hpp"
+#include "io/byte_sink.hpp"
 
 namespace png {
 
@@ -38,6 +38,6 @@ inline constexpr size_t idat_size = 32768;
 // made; the encoding then goes on while either sink takes bytes, so that a failing file does
 // not cut the copy short, nor a failing copy the file. Whether the copy is whole is the
 // copy's to tell.
-bool write_png(const rgba_image& image, byte_sink& out, std::string& error, byte_sink* image_data = nullptr);
+bool write_png(const rgba_image& image, io::byte_sink& out, std::string& error, io::byte_sink* image_data = nullptr);
 
 }  // namespace png

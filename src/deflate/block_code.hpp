@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "png/deflate_tokens.hpp"
+#include "deflate/deflate_tokens.hpp"
 
-namespace png::deflate {
+namespace flate {
 
 // Deflate's code lengths are 0 to 15 (RFC 1951 3.2.7): a longer one cannot be sent.
 inline constexpr int max_code_bits = 15;
@@ -99,4 +99,4 @@ private:
     uint64_t bits_;
 };
 
-}  // namespace png::deflate
+}  // namespace flate

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-namespace png::deflate {
+namespace flate {
 
 inline constexpr uint32_t min_match = 3, max_match = 258;
 inline constexpr uint32_t window_size = 32768;
@@ -104,4 +104,4 @@ struct histogram {
     }
 };
 
-}  // namespace png::deflate
+}  // namespace flate

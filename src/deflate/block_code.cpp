@@ -1,10 +1,10 @@
-#include "png/block_code.hpp"
+#include "deflate/block_code.hpp"
 
 #include <algorithm>
 
-#include "png/huffman.hpp"
+#include "deflate/huffman.hpp"
 
-namespace png::deflate {
+namespace flate {
 
 namespace {
 
@@ -85,4 +85,4 @@ dynamic_header::dynamic_header(const block_code& c) {
     }
 }
 
-}  // namespace png::deflate
+}  // namespace flate

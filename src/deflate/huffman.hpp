@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-namespace png::huffman {
+namespace flate::huffman {
 
 // Deflate's largest alphabet, literals and lengths, has 286 symbols in use.
 inline constexpr int max_symbols = 288;
@@ -27,4 +27,4 @@ void code_lengths(std::span<const uint32_t> freq, int max_length, std::span<uint
 // bit-reversed so that it can be written least significant bit first.
 void canonical_codes(std::span<const uint8_t> lengths, std::span<uint16_t> codes);
 
-}  // namespace png::huffman
+}  // namespace flate::huffman

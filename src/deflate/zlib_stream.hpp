@@ -37,18 +37,18 @@
 #include <cstdint>
 #include <memory>
 
-#include "png/byte_sink.hpp"
+#include "io/byte_sink.hpp"
 
-namespace png {
+namespace flate {
 
-class filtered_row_encoder {
+class zlib_stream {
 public:
     // row_size: the bytes in every row, the filter type byte included; 0 throws
     // std::invalid_argument.
-    filtered_row_encoder(size_t row_size, byte_sink& out);
-    ~filtered_row_encoder();
-    filtered_row_encoder(const filtered_row_encoder&) = delete;
-    filtered_row_encoder& operator=(const filtered_row_encoder&) = delete;
+    zlib_stream(size_t row_size, io::byte_sink& out);
+    ~zlib_stream();
+    zlib_stream(const zlib_stream&) = delete;
+    zlib_stream& operator=(const zlib_stream&) = delete;
 
     // Where the next row's row_size bytes go before add_row(); valid until then.
     uint8_t* row_buffer();
@@ -64,4 +64,4 @@ private:
     std::unique_ptr<impl> impl_;
 };
 
-}  // namespace png
+}  // namespace flate

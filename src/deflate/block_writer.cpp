@@ -1,9 +1,9 @@
-#include "png/block_writer.hpp"
+#include "deflate/block_writer.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-namespace png::deflate {
+namespace flate {
 
 namespace {
 
@@ -174,4 +174,4 @@ void block_writer::write_stored(bool final) {
     stored_count_ = 0;
 }
 
-}  // namespace png::deflate
+}  // namespace flate

@@ -1,4 +1,4 @@
-#include "png/filtered_row_encoder.hpp"
+#include "deflate/zlib_stream.hpp"
 
 #include <zlib.h>
 
@@ -7,17 +7,16 @@
 #include <stdexcept>
 #include <vector>
 
-#include "png/bit_writer.hpp"
-#include "png/block_writer.hpp"
-#include "png/match_finder.hpp"
+#include "deflate/bit_writer.hpp"
+#include "deflate/block_writer.hpp"
+#include "deflate/match_finder.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace png {
+namespace flate {
 
-using namespace deflate;
 
 namespace {
 
@@ -115,9 +114,9 @@ std::vector<token> repeated_row_tokens(size_t row_size) {
 
 }  // namespace
 
-class filtered_row_encoder::impl {
+class zlib_stream::impl {
 public:
-    impl(size_t row_size, byte_sink& out);
+    impl(size_t row_size, io::byte_sink& out);
     uint8_t* row_buffer();
     bool add_row();
     bool add_repeated_row();
@@ -139,8 +138,8 @@ private:
     block_writer blocks_;
 };
 
-filtered_row_encoder::impl::impl(size_t row_size, byte_sink& out)
-    : row_size_(row_size > 0 ? row_size : throw std::invalid_argument("filtered_row_encoder: rows need at least their filter type byte")),
+zlib_stream::impl::impl(size_t row_size, io::byte_sink& out)
+    : row_size_(row_size > 0 ? row_size : throw std::invalid_argument("zlib_stream: rows need at least their filter type byte")),
       matcher_(row_size),
       repeated_row_(repeated_row_tokens(row_size)),
       repeat_block_(repeated_row_),
@@ -150,13 +149,13 @@ filtered_row_encoder::impl::impl(size_t row_size, byte_sink& out)
     out_.put(0x9c, 8);  // the default level; the check bits make 0x789c a multiple of 31
 }
 
-uint8_t* filtered_row_encoder::impl::row_buffer() {
+uint8_t* zlib_stream::impl::row_buffer() {
     uint8_t* row = matcher_.row_at(pos_, stale_from_);
     stale_from_ = pos_;
     return row;
 }
 
-bool filtered_row_encoder::impl::add_row() {
+bool zlib_stream::impl::add_row() {
     if (out_.failed()) return false;
     row_buffer();
     if (repeats_ > 0) end_repeats(false);
@@ -164,13 +163,13 @@ bool filtered_row_encoder::impl::add_row() {
     return !out_.failed();
 }
 
-bool filtered_row_encoder::impl::add_repeated_row() {
+bool zlib_stream::impl::add_repeated_row() {
     ++repeats_;
     pos_ += row_size_;
     return !out_.failed();
 }
 
-bool filtered_row_encoder::impl::finish() {
+bool zlib_stream::impl::finish() {
     if (repeats_ > 0) {
         end_repeats(true);
     } else {
@@ -184,7 +183,7 @@ bool filtered_row_encoder::impl::finish() {
 
 // Long zero runs go out as distance-1 matches and the bytes between them through the
 // matcher; the checksum follows the scan, zero runs in closed form.
-void filtered_row_encoder::impl::encode_row() {
+void zlib_stream::impl::encode_row() {
     uint64_t start = pos_, row_end = start + row_size_;
     const uint8_t* row = matcher_.at(start);
     uint64_t done = start;  // the tokens cover the row up to here
@@ -205,7 +204,7 @@ void filtered_row_encoder::impl::encode_row() {
 
 // The run of repeated rows before pos_: a block of its own, every row the same bits, or
 // each row's tokens among the others when the run is short.
-void filtered_row_encoder::impl::end_repeats(bool final) {
+void zlib_stream::impl::end_repeats(bool final) {
     for (uint64_t i = 0; i < repeats_; ++i) {
         uint32_t a = ((adler_ & 0xffff) + 2) % adler_base, b = ((adler_ >> 16) + a) % adler_base;
         adler_ = adler_of_zeros(b << 16 | a, row_size_ - 1);
@@ -221,11 +220,11 @@ void filtered_row_encoder::impl::end_repeats(bool final) {
     repeats_ = 0;
 }
 
-filtered_row_encoder::filtered_row_encoder(size_t row_size, byte_sink& out) : impl_(std::make_unique<impl>(row_size, out)) {}
-filtered_row_encoder::~filtered_row_encoder() = default;
-uint8_t* filtered_row_encoder::row_buffer() { return impl_->row_buffer(); }
-bool filtered_row_encoder::add_row() { return impl_->add_row(); }
-bool filtered_row_encoder::add_repeated_row() { return impl_->add_repeated_row(); }
-bool filtered_row_encoder::finish() { return impl_->finish(); }
+zlib_stream::zlib_stream(size_t row_size, io::byte_sink& out) : impl_(std::make_unique<impl>(row_size, out)) {}
+zlib_stream::~zlib_stream() = default;
+uint8_t* zlib_stream::row_buffer() { return impl_->row_buffer(); }
+bool zlib_stream::add_row() { return impl_->add_row(); }
+bool zlib_stream::add_repeated_row() { return impl_->add_repeated_row(); }
+bool zlib_stream::finish() { return impl_->finish(); }
 
-}  // namespace png
+}  // namespace flate

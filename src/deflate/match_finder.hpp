@@ -21,9 +21,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "png/block_writer.hpp"
+#include "deflate/block_writer.hpp"
 
-namespace png::deflate {
+namespace flate {
 
 class match_finder {
 public:
@@ -61,4 +61,4 @@ private:
     uint64_t heads_moved_at_ = 0;  // where the heads too old to matter were last moved up
 };
 
-}  // namespace png::deflate
+}  // namespace flate

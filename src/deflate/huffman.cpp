@@ -1,9 +1,9 @@
-#include "png/huffman.hpp"
+#include "deflate/huffman.hpp"
 
 #include <algorithm>
 #include <array>
 
-namespace png::huffman {
+namespace flate::huffman {
 
 namespace {
 
@@ -101,4 +101,4 @@ void canonical_codes(std::span<const uint8_t> lengths, std::span<uint16_t> codes
     }
 }
 
-}  // namespace png::huffman
+}  // namespace flate::huffman

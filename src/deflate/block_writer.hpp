@@ -19,11 +19,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "png/bit_writer.hpp"
-#include "png/block_code.hpp"
-#include "png/deflate_tokens.hpp"
+#include "deflate/bit_writer.hpp"
+#include "deflate/block_code.hpp"
+#include "deflate/deflate_tokens.hpp"
 
-namespace png::deflate {
+namespace flate {
 
 // A token string, such as a row that repeats the row above, coded once for being written
 // many times in a block of its own. Its tokens are literals and zeros only.
@@ -87,4 +87,4 @@ private:
     size_t stored_count_ = 0;
 };
 
-}  // namespace png::deflate
+}  // namespace flate

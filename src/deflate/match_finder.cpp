@@ -1,4 +1,4 @@
-#include "png/match_finder.hpp"
+#include "deflate/match_finder.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace png::deflate {
+namespace flate {
 
 namespace {
 
@@ -197,4 +197,4 @@ void match_finder::move_old_heads(uint64_t p) {
     heads_moved_at_ = p;
 }
 
-}  // namespace png::deflate
+}  // namespace flate

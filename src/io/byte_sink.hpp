@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace png {
+namespace io {
 
 // Where encoded bytes go. A failed write ends the encoding. A sink that fails because a
 // system call did leaves errno as that call set it, so that writers can report why.
@@ -15,4 +15,4 @@ protected:
     ~byte_sink() = default;
 };
 
-}  // namespace png
+}  // namespace io

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "png/byte_sink.hpp"
+#include "io/byte_sink.hpp"
 
-namespace png::deflate {
+namespace flate {
 
 class bit_run;
 
@@ -15,7 +15,7 @@ class bit_run;
 // nothing more is offered to it.
 class bit_writer {
 public:
-    explicit bit_writer(byte_sink& out) : out_(out), buffer_(buffer_size + 8) {}
+    explicit bit_writer(io::byte_sink& out) : out_(out), buffer_(buffer_size + 8) {}
 
     // count <= 32; bits has no bits set above count.
     void put(uint32_t bits, int count);
@@ -37,7 +37,7 @@ public:
 private:
     friend class bit_run;
     static constexpr size_t buffer_size = 16384;
-    byte_sink& out_;
+    io::byte_sink& out_;
     std::vector<uint8_t> buffer_;
     size_t used_ = 0;
     uint64_t bits_ = 0;
@@ -101,4 +101,4 @@ private:
     uint64_t size_ = 0;
 };
 
-}  // namespace png::deflate
+}  // namespace flate
