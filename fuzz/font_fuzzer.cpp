@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the label's font path: the bytes become the font file, which is
-// loaded and, when it loads, used to draw a label on a sheet-sized page and render it.
+// Feeds arbitrary bytes to the label's font path: the bytes become the font file, in which a
+// label is laid out as a sheet's is (the built-in face when the font cannot be used), then
+// drawn on a sheet-sized page and rendered.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "raster/canvas.hpp"
+#include "text/label.hpp"
 
 namespace {
 
@@ -22,13 +24,13 @@ int font_file() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int fd = font_file();
     if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size)) return 0;
+    const text::sheet_label label = text::lay_out_label({"Layer 0 AV To", {10, 90.98}}, "/proc/self/fd/" + std::to_string(fd));
+    if (!label.font.ok()) return 0;
     raster::canvas dc = raster::new_canvas(6300, 8910);
     dc.set_color(255, 255, 255, 255);
     dc.clear();
     dc.set_color(0, 0, 0, 255);
-    std::string reason;
-    if (!dc.load_font_face("/proc/self/fd/" + std::to_string(fd), 240, reason)) return 0;
-    dc.draw_text_anchored("Layer 0 AV To", 300, 2729.4, 0, 0);
+    dc.draw_text(label.glyphs);
     // The page renders what was drawn as its rows are read.
     unsigned ink = 0;
     for (int y = 0; y < dc.pixels().height(); ++y) ink += dc.pixels().row(y)[4 * 300];

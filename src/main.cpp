@@ -16,24 +16,20 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "backends/raster_sheet.hpp"
 #include "cli/design_options.hpp"
 #include "cli/dimensions_table.hpp"
 #include "cli/options.hpp"
-#include "cli/outputs.hpp"
-#include "design/shapes.hpp"
 #include "file/atomic_file.hpp"
-#include "file/cut_files.hpp"
+#include "file/directory_destination.hpp"
 #include "file/held_directory.hpp"
-#include "file/pdf_file.hpp"
-#include "file/sheet_file.hpp"
-#include "file/svg_file.hpp"
-#include "file/vector_pdf_file.hpp"
+#include "file/same_file.hpp"
+#include "outputs/list.hpp"
 
 namespace {
 
@@ -74,83 +70,74 @@ std::string font_warning(const std::string& font, const std::string& error, cons
     return line + "; labels use the built-in face\n";
 }
 
-// The one line for a file that could not be written or used.
-void report(const std::string& file, const std::string& reason) {
-    std::fprintf(stderr, "stencil-sheets: %s: %s\n", file.c_str(), reason.c_str());
+// The one line for a failure; false when there was one.
+bool reported(const io::status& s) {
+    if (!s.ok()) std::fprintf(stderr, "stencil-sheets: %s\n", s.message().c_str());
+    return s.ok();
 }
 
 bool usable_output_dir(const cli::options& o) {
     if (!o.output_dir) return true;
     struct stat st;
-    const char* reason = stat(o.output_dir->c_str(), &st) != 0 ? std::strerror(errno)
-                         : !S_ISDIR(st.st_mode)                 ? std::strerror(ENOTDIR)
-                                                                : nullptr;
-    if (reason) report(*o.output_dir, reason);
-    return !reason;
+    if (stat(o.output_dir->c_str(), &st) != 0) return reported(io::status::failure(errno, *o.output_dir));
+    return S_ISDIR(st.st_mode) || reported(io::status::failure(ENOTDIR, *o.output_dir));
 }
 
 // What --help and --version print; a failure to write it is an error. (Otherwise standard
 // output carries only the PDF, with --pdf -.)
 int print(const std::string& text) { return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0; }
 
-// The layer's cut SVG and DXF; false, after reporting it, when either could not be written.
-bool write_cut_files(const cli::options& o, int layer, const std::vector<design::shape>& shapes,
-                     const text::truetype_face* face, const design::parameters& p) {
-    bool ok = true;
-    std::string name = cli::output_path(o, file::cut_svg_file_name(layer)), error;
-    if (!file::write_cut_svg(name, shapes, face, p, error)) report(name, error), ok = false;
-    name = cli::output_path(o, file::dxf_file_name(layer));
-    if (!file::write_dxf_sheet(name, shapes, face, p, error)) report(name, error), ok = false;
-    return ok;
+using output_list = std::vector<std::unique_ptr<outputs::output>>;
+
+// The first two of the outputs' files and the font (`font`, the path the run reads it from)
+// that are one file, as the line naming both: the one given last first ("--pdf
+// out-0000.png and the sheet out-0000.png"), the font always second.
+std::optional<std::string> clash(const output_list& list, const file::directory_destination& d,
+                                 const cli::options& o, const std::string& font) {
+    std::vector<outputs::file_name> files;
+    std::vector<file::file_identity> ids;
+    for (const auto& out : list) {
+        for (outputs::file_name f : out->files()) {
+            f.name = d.path_of(f.name);
+            ids.push_back(file::output_identity(f.name));
+            files.push_back(std::move(f));
+        }
+    }
+    files.push_back({font, o.font_given ? "--font" : "the font"});
+    ids.push_back(file::input_identity(font));
+    const auto same = file::first_same(ids);
+    if (!same) return std::nullopt;
+    const bool font_second = same->second == files.size() - 1;
+    const outputs::file_name& first = files[font_second ? same->first : same->second];
+    const outputs::file_name& second = files[font_second ? same->second : same->first];
+    return first.kind + " " + first.name + " and " + second.kind + " " + second.name + " name one file";
 }
 
+// For each layer the sheet is built once (its shapes, its label, its image when an output
+// asks for it) and handed to every output; then every output finishes.
 int run(const cli::options& o) {
     if (!usable_output_dir(o)) return 1;
     const std::vector<std::string> places = font_places(o);
     const std::string font = font_path(places);
-    const std::string producer = std::string("stencil-sheets ") + STENCIL_VERSION;
-    if (std::string line = cli::clash(o, font); !line.empty()) {
-        std::fprintf(stderr, "stencil-sheets: %s\n", line.c_str());
+    file::directory_destination destination(o.output_dir);
+    const output_list list =
+        outputs::outputs_for(o.outputs, o.design, destination, std::string("stencil-sheets ") + STENCIL_VERSION);
+    if (std::optional<std::string> line = clash(list, destination, o, font)) {
+        std::fprintf(stderr, "stencil-sheets: %s\n", line->c_str());
         return usage_error;
     }
-    bool warned = false, failed = false;
-    // Outputs with room for text record the values they were made for, unless all are the
-    // defaults: then they stay as they always were. The vector PDF, new, always records them.
-    const std::string made_for = o.design == design::parameters{} ? "" : design::describe(o.design);
-    std::optional<file::pdf_file> image_pdf;
-    const std::string image_pdf_name = o.image_pdf ? cli::output_path(o, *o.image_pdf) : "";
-    if (o.image_pdf) image_pdf.emplace(image_pdf_name, design::layer_count, producer, o.design.paper, made_for);
-    std::optional<file::vector_pdf_file> pdf;
-    const std::string pdf_name = o.pdf ? cli::output_path(o, *o.pdf) : "";
-    if (o.pdf) pdf.emplace(pdf_name, design::layer_count, producer, o.design);
+    bool all_written = true, warned = false;
     for (int layer = 0; layer < design::layer_count; ++layer) {
-        const std::vector<design::shape> shapes = design::sheet_shapes(layer, o.design);
-        backends::raster_sheet s = backends::draw_raster_sheet(shapes, font, o.design.paper);
-        if (!s.font_error.empty() && !warned) {
-            std::fputs(font_warning(font, s.font_error, places).c_str(), stderr);
+        const outputs::sheet sheet(layer, o.design, font);
+        if (!sheet.label().font.ok() && !warned) {
+            std::fputs(font_warning(font, sheet.label().font.reason(), places).c_str(), stderr);
             warned = true;
         }
-        const raster::page& pixels = s.dc.pixels();
-        std::string name = cli::output_path(o, file::sheet_file_name(layer)), error;
-        // The sheet's label names its page in the PDF.
-        const std::string label = design::label_of(shapes) ? design::label_of(shapes)->text : "";
-        io::byte_sink* page = image_pdf ? image_pdf->begin_page(label, pixels.width(), pixels.height()) : nullptr;
-        if (!file::write_sheet(name, pixels, error, page)) report(name, error), failed = true;
-        if (image_pdf) image_pdf->end_page();
-        if (pdf) pdf->add_page(shapes, s.dc.face());
-        name = cli::output_path(o, file::svg_file_name(layer));
-        if (o.svg && !file::write_svg_sheet(name, shapes, s.dc.face(), error, o.design.paper, made_for)) {
-            report(name, error), failed = true;
-        }
-        if (o.cut) failed |= !write_cut_files(o, layer, shapes, s.dc.face(), o.design);
+        for (const auto& out : list) all_written &= reported(out->add(sheet));
     }
-    std::string error;
-    if (image_pdf && !image_pdf->commit(error)) report(image_pdf_name, error), failed = true;
-    if (pdf && !pdf->commit(error)) report(pdf_name, error), failed = true;
-    std::string dir;
-    int err = 0;
-    if (!file::sync_held_directories(dir, err)) report(dir, std::strerror(err)), failed = true;
-    return failed ? 1 : 0;
+    for (const auto& out : list) all_written &= reported(out->finish());
+    all_written &= reported(file::sync_held_directories());
+    return all_written ? 0 : 1;
 }
 
 // A closed pipe fails a write (--help's too) and a file size limit fails it like a full disk,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,17 +26,18 @@ bool write(file::atomic_file& f, const std::string& s) {
     return f.write(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
 
+// The commit's message: empty when it put the file in place.
+std::string committed(file::atomic_file& f) { return f.commit().message(); }
+
 TEST(atomic_file, two_writers_of_one_name_keep_apart_and_the_last_commit_wins) {
     scratch_dir dir;
     std::string path = (dir / "out.png").string();
     file::atomic_file first(path), second(path);
-    ASSERT_TRUE(first.is_open()) << first.error();
-    ASSERT_TRUE(second.is_open()) << second.error();
     EXPECT_TRUE(write(first, "first"));
     EXPECT_TRUE(write(second, "second"));
-    EXPECT_TRUE(first.commit()) << first.error();
+    EXPECT_EQ(committed(first), "");
     EXPECT_EQ(content_of(path), "first");
-    EXPECT_TRUE(second.commit()) << second.error();
+    EXPECT_EQ(committed(second), "");
     EXPECT_EQ(content_of(path), "second");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
 }
@@ -56,11 +58,20 @@ TEST(atomic_file, a_name_as_long_as_a_directory_entry_may_be_is_written) {
     std::string name(251, 'n');
     name += ".pdf";
     file::atomic_file f((dir / name).string());
-    ASSERT_TRUE(f.is_open()) << f.error();
     EXPECT_TRUE(write(f, "pdf"));
-    EXPECT_TRUE(f.commit()) << f.error();
+    EXPECT_EQ(committed(f), "");
     EXPECT_EQ(content_of(dir / name), "pdf");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
+}
+
+// A file that cannot be made refuses every byte, and its commit names it with the reason.
+TEST(atomic_file, one_that_cannot_be_made_refuses_bytes_and_says_why_naming_itself) {
+    scratch_dir dir;
+    const std::string path = (dir / "missing" / "out.png").string();
+    file::atomic_file f(path);
+    EXPECT_FALSE(write(f, "png"));
+    EXPECT_EQ(committed(f), path + ": " + std::strerror(ENOENT));
+    EXPECT_TRUE(dir.entries().empty());
 }
 
 }  // namespace

@@ -6,12 +6,11 @@
 
 #include "backends/cut_svg.hpp"
 #include "backends/dxf_sheet.hpp"
-#include "backends/raster_sheet.hpp"
-#include "file/cut_files.hpp"
+#include "outputs/sheet.hpp"
+#include "outputs/sheet_files.hpp"
 #include "pdf_check.hpp"
 #include "run_harness.hpp"
 #include "scratch_dir.hpp"
-#include "text/truetype_face.hpp"
 
 namespace {
 
@@ -118,6 +117,10 @@ std::string file_text(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+const std::string iosevka = std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf";
+std::string cut_svg_name(int layer) { return outputs::sheet_file_name(layer, ".cut.svg"); }
+std::string dxf_name(int layer) { return outputs::sheet_file_name(layer, ".dxf"); }
+
 // Each layer's cut SVG and DXF, beside its sheet, exactly as the backends make them from the
 // layer's shapes and the sheet's label face.
 TEST(command_line, cut_writes_each_layers_cut_svg_and_dxf_beside_its_sheet) {
@@ -126,15 +129,13 @@ TEST(command_line, cut_writes_each_layers_cut_svg_and_dxf_beside_its_sheet) {
     result r = dir.run({.args = {"--cut", "-o", "a"}});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    std::string reason;
-    auto face = text::truetype_face::load(std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf", backends::font_size, reason);
-    ASSERT_TRUE(face) << reason;
     std::vector<std::string> expected;
     for (int layer = 0; layer < 5; ++layer) {
-        const std::vector<design::shape> shapes = design::sheet_shapes(layer);
-        expected.insert(expected.end(), {sheet(layer), file::cut_svg_file_name(layer), file::dxf_file_name(layer)});
-        EXPECT_EQ(file_text(dir / "a" / file::cut_svg_file_name(layer)), backends::cut_svg(shapes, face.get(), {}));
-        EXPECT_EQ(file_text(dir / "a" / file::dxf_file_name(layer)), backends::dxf_sheet(shapes, face.get(), {}));
+        const outputs::sheet s(layer, {}, iosevka);
+        ASSERT_TRUE(s.label().font.ok()) << s.label().font.message();
+        expected.insert(expected.end(), {sheet(layer), cut_svg_name(layer), dxf_name(layer)});
+        EXPECT_EQ(file_text(dir / "a" / cut_svg_name(layer)), backends::cut_svg(s.drawing()));
+        EXPECT_EQ(file_text(dir / "a" / dxf_name(layer)), backends::dxf_sheet(s.drawing(), design::describe({})));
     }
     std::sort(expected.begin(), expected.end());
     std::vector<std::string> in_a;
@@ -148,16 +149,13 @@ TEST(command_line, cut_files_follow_the_runs_fitting_options) {
     scratch dir;
     result r = dir.run({.args = {"--cut", "--pitch", "3.38", "--hole-diameter=1.2", "--thickness", "0.6"}});
     EXPECT_EQ(r.status, 0) << r.err;
-    std::string reason;
-    auto face = text::truetype_face::load(std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf", backends::font_size, reason);
-    ASSERT_TRUE(face) << reason;
     design::parameters p;
     p.pitch = 3.38, p.hole_diameter = 1.2, p.thickness = 0.6;
     for (int layer = 0; layer < 5; ++layer) {
-        const std::vector<design::shape> shapes = design::sheet_shapes(layer, p);
-        EXPECT_EQ(file_text(dir / file::cut_svg_file_name(layer)), backends::cut_svg(shapes, face.get(), p));
-        const std::string dxf = file_text(dir / file::dxf_file_name(layer));
-        EXPECT_EQ(dxf, backends::dxf_sheet(shapes, face.get(), p));
+        const outputs::sheet s(layer, p, iosevka);
+        EXPECT_EQ(file_text(dir / cut_svg_name(layer)), backends::cut_svg(s.drawing()));
+        const std::string dxf = file_text(dir / dxf_name(layer));
+        EXPECT_EQ(dxf, backends::dxf_sheet(s.drawing(), design::describe(p)));
         EXPECT_NE(dxf.find("pitch 3.38 mm"), std::string::npos);
     }
 }
@@ -171,8 +169,8 @@ TEST(command_line, a_cut_file_that_cannot_be_written_fails_that_file_only) {
     EXPECT_EQ(entries(dir).size(), 15u);
     for (int layer = 0; layer < 5; ++layer) {
         expect_valid_sheet(dir / sheet(layer));
-        EXPECT_TRUE(fs::is_regular_file(dir / file::cut_svg_file_name(layer)));
-        if (layer != 2) EXPECT_TRUE(fs::is_regular_file(dir / file::dxf_file_name(layer)));
+        EXPECT_TRUE(fs::is_regular_file(dir / cut_svg_name(layer)));
+        if (layer != 2) EXPECT_TRUE(fs::is_regular_file(dir / dxf_name(layer)));
     }
 }
 

@@ -1,40 +1,29 @@
 // The cut SVG files: a walk of each document that allows only what cutter software imports
-// without surprises (shown to refuse each thing it must not allow), the shapes' order and
-// operations, xmllint, and librsvg's rendering against the raster sheet.
+// without surprises (shown to refuse each thing it must not allow), and the shapes' order and
+// operations. (Written, checked by xmllint and rendered by librsvg: outputs_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "backends/cut_svg.hpp"
-#include "backends/raster_sheet.hpp"
-#include "file/cut_files.hpp"
-#include "png_check.hpp"
-#include "scratch_dir.hpp"
+#include "laid_out.hpp"
 #include "svg_check.hpp"
-#include "text/truetype_face.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace design;
 using svg_check::element;
-using test_support::installed;
-using test_support::scratch_dir;
 
 const std::string iosevka = std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf";
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+// The cut SVG of these shapes on the paper, the label in the font ("": the built-in face).
+std::string cut_svg_of(const std::vector<shape>& shapes, const std::string& font = "", const paper& on = a4) {
+    return backends::cut_svg(test_support::laid_out(shapes, font, on).drawing());
 }
 
 // What each operation's paths must carry, and nothing else.
@@ -204,7 +193,7 @@ TEST(cut_svg_numbers, are_rounded_to_4_decimals_and_written_plainly) {
     };
     for (const number_case& c : cases) {
         const std::vector<shape> shapes = {{feature::guide_lines, line{{c.value, 1}, {2, c.value}}}};
-        const std::string document = backends::cut_svg(shapes, nullptr, parameters{});
+        const std::string document = cut_svg_of(shapes);
         const std::string d = std::string("d=\"M") + c.text + " 1L2 " + c.text + "\"";
         EXPECT_NE(document.find(d), std::string::npos) << c.value << " in " << document;
     }
@@ -250,11 +239,8 @@ TEST_P(cut_svg_document, follows_the_rules_with_each_operations_shapes_in_cut_or
     const document_case c = GetParam();
     parameters p;
     p.paper = c.paper;
-    std::string reason;
-    std::unique_ptr<text::truetype_face> face;
-    if (c.with_font) ASSERT_TRUE(face = text::truetype_face::load(iosevka, backends::font_size, reason)) << reason;
     const std::vector<shape> shapes = sheet_shapes(c.layer, p);
-    const std::string document = backends::cut_svg(shapes, face.get(), p);
+    const std::string document = cut_svg_of(shapes, c.with_font ? iosevka : "", c.paper);
     std::ostringstream w, h;
     w << c.paper.size.X, h << c.paper.size.Y;
     EXPECT_EQ(cut_svg_faults(document, w.str(), h.str()), std::vector<std::string>{});
@@ -286,128 +272,6 @@ INSTANTIATE_TEST_SUITE_P(sheets, cut_svg_document,
                          [](const testing::TestParamInfo<document_case>& i) {
                              return "layer_" + std::to_string(i.param.layer) + (i.param.with_font ? "" : "_built_in_face") +
                                     "_" + i.param.paper.name;
-                         });
-
-TEST(cut_files, are_written_under_the_layers_names_and_xmllint_accepts_the_svg) {
-    scratch_dir dir;
-    std::string reason;
-    auto face = text::truetype_face::load(iosevka, backends::font_size, reason);
-    ASSERT_TRUE(face) << reason;
-    const parameters p;
-    std::string files;
-    for (int layer = 0; layer < layer_count; ++layer) {
-        const std::string svg = file::cut_svg_file_name(layer), dxf = file::dxf_file_name(layer);
-        EXPECT_EQ(svg, "out-000" + std::to_string(layer) + ".cut.svg");
-        EXPECT_EQ(dxf, "out-000" + std::to_string(layer) + ".dxf");
-        const std::vector<shape> shapes = sheet_shapes(layer, p);
-        ASSERT_TRUE(file::write_cut_svg(dir / svg, shapes, face.get(), p, reason)) << reason;
-        ASSERT_TRUE(file::write_dxf_sheet(dir / dxf, shapes, face.get(), p, reason)) << reason;
-        EXPECT_EQ(slurp(dir / svg), backends::cut_svg(shapes, face.get(), p));
-        files += " " + (dir / svg).string();
-    }
-    EXPECT_EQ(dir.entries().size(), 10u) << "no temporary file left";
-    if (!installed("xmllint")) GTEST_SKIP() << "xmllint is not installed (Debian: libxml2-utils)";
-    const fs::path report = dir / "xmllint.txt";
-    EXPECT_EQ(std::system(("xmllint --noout" + files + " >" + report.string() + " 2>&1").c_str()), 0) << slurp(report);
-    EXPECT_EQ(slurp(report), "");
-}
-
-TEST(cut_files, a_file_that_cannot_be_written_gives_the_systems_reason) {
-    using writer = bool (*)(const std::string&, const std::vector<shape>&, const text::truetype_face*,
-                            const parameters&, std::string&);
-    struct failure {
-        const char* name;
-        writer write;
-        bool in_missing_directory;
-        const char* reason;
-    };
-    const failure cases[] = {
-        {"svg over a directory", file::write_cut_svg, false, "Is a directory"},
-        {"dxf over a directory", file::write_dxf_sheet, false, "Is a directory"},
-        {"svg in a missing directory", file::write_cut_svg, true, "No such file or directory"},
-        {"dxf in a missing directory", file::write_dxf_sheet, true, "No such file or directory"},
-    };
-    for (const failure& c : cases) {
-        SCOPED_TRACE(c.name);
-        scratch_dir dir;
-        std::string path = (dir / "out").string();
-        if (c.in_missing_directory) {
-            path = (dir / "missing" / "out").string();
-        } else {
-            fs::create_directory(path);
-        }
-        std::string error;
-        EXPECT_FALSE(c.write(path, sheet_shapes(0), nullptr, parameters{}, error));
-        EXPECT_EQ(error, c.reason);
-        EXPECT_EQ(dir.entries(), c.in_missing_directory ? std::vector<std::string>{} : std::vector<std::string>{"out"});
-    }
-}
-
-// librsvg's rendering at 30 px/mm, of a copy whose hairlines are widened to the sheets' line
-// width, against the raster sheet's ink outside the grid (which cut files leave out). Ink is
-// grey below 128 on the sheet, and in the coloured rendering its darkest channel below 128:
-// over white, red and blue ink of coverage a leave that channel at 255 (1 - a), as black does.
-// The rendering strokes lines with butt caps where the sheet's are round, and differs on edges
-// as the --svg rendering does (see svg_sheet_test.cpp); measured on these cases, 0.27 to
-// 0.33 % of the ink outside the label told apart, and at most 0.1 % inside.
-struct rendering_case {
-    int layer;
-    bool with_font;
-};
-
-void PrintTo(const rendering_case& c, std::ostream* os) {
-    *os << "layer " << c.layer << (c.with_font ? " with the font" : " in the built-in face");
-}
-
-class cut_svg_rendering : public testing::TestWithParam<rendering_case> {};
-
-constexpr int page_width = 6300, page_height = 8910;
-
-TEST_P(cut_svg_rendering, matches_the_sheets_ink_outside_the_grid) {
-    if (!installed("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin)";
-    const rendering_case c = GetParam();
-    const std::vector<shape> shapes = sheet_shapes(c.layer);
-    backends::raster_sheet sheet = backends::draw_raster_sheet(shapes, c.with_font ? iosevka : "no font here");
-    ASSERT_EQ(sheet.dc.face() != nullptr, c.with_font);
-    std::string document = backends::cut_svg(shapes, sheet.dc.face(), parameters{});
-    const std::string hairline = "stroke-width=\"0.0254\"", wide = "stroke-width=\"0.25\"";
-    size_t widened = 0;
-    for (size_t at; (at = document.find(hairline)) != std::string::npos; ++widened) document.replace(at, hairline.size(), wide);
-    EXPECT_GE(widened, 80u);
-    scratch_dir dir;
-    std::ofstream(dir / "wide.svg") << document;
-    const std::string command = "rsvg-convert -w 6300 -h 8910 -b white -o " + (dir / "wide.png").string() + " " +
-                                (dir / "wide.svg").string();
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const png_check::image svg = png_check::decode(png_check::read_file(dir / "wide.png"));
-    ASSERT_EQ(svg.width, page_width);
-    ASSERT_EQ(svg.height, page_height);
-
-    const raster::page& page = sheet.dc.pixels();
-    // The grid's squares with their strokes' reach and a pixel to spare.
-    const double reach = (line_width / 2) * scale + 1;
-    const double gx0 = 10 * scale - reach, gx1 = 110 * scale + reach, gy0 = 108.98 * scale - reach, gy1 = 116.98 * scale + reach;
-    long ink[2] = {}, told_apart[2] = {};  // outside, inside the label
-    for (int y = 0; y < page_height; ++y) {
-        for (int x = 0; x < page_width; ++x) {
-            if (x >= gx0 && x < gx1 && y >= gy0 && y < gy1) continue;
-            const uint8_t* p = &svg.rgb[(size_t(y) * page_width + x) * 3];
-            const bool sheet_ink = page.row(y)[4 * x] < 128, svg_ink = std::min({p[0], p[1], p[2]}) < 128;
-            const bool in_label = x >= 290 && x < 1200 && y >= 2500 && y < 2800;
-            ink[in_label] += sheet_ink;
-            told_apart[in_label] += sheet_ink != svg_ink;
-        }
-    }
-    EXPECT_GT(ink[0], 300000);
-    EXPECT_GT(ink[1], c.with_font ? 40000 : 80);
-    EXPECT_LE(double(told_apart[0]) / double(ink[0]), 0.005) << told_apart[0] << " of " << ink[0];
-    EXPECT_LE(double(told_apart[1]) / double(ink[1]), 0.02) << told_apart[1] << " of " << ink[1];
-}
-
-INSTANTIATE_TEST_SUITE_P(sheets, cut_svg_rendering,
-                         testing::Values(rendering_case{2, true}, rendering_case{3, true}, rendering_case{0, false}),
-                         [](const testing::TestParamInfo<rendering_case>& i) {
-                             return "layer_" + std::to_string(i.param.layer) + (i.param.with_font ? "" : "_built_in_face");
                          });
 
 }  // namespace

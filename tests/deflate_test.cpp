@@ -16,6 +16,7 @@
 #include "deflate/block_code.hpp"
 #include "deflate/zlib_stream.hpp"
 #include "deflate/huffman.hpp"
+#include "memory_sink.hpp"
 #include "png_check.hpp"
 #include "strict_inflate.hpp"
 
@@ -23,18 +24,7 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-struct memory_sink final : io::byte_sink {
-    bytes data;
-    size_t fail_after = SIZE_MAX;  // bytes accepted before writes fail
-    int calls_after_failing = 0;
-    bool failed = false;
-    bool write(const uint8_t* p, size_t n) override {
-        if (failed) ++calls_after_failing;
-        if (failed || data.size() + n > fail_after) return !(failed = true);
-        data.insert(data.end(), p, p + n);
-        return true;
-    }
-};
+using test_support::memory_sink;
 
 // Rows as the encoder gets them: a row that is empty is added as a repeated row.
 struct rows {
@@ -465,21 +455,16 @@ TEST(zlib_stream, stops_writing_once_the_sink_fails) {
         EXPECT_FALSE(z.finish());
         EXPECT_FALSE(ok);
         EXPECT_LE(sink.data.size(), fail_after);
-        EXPECT_EQ(sink.calls_after_failing, 0);
+        EXPECT_EQ(sink.refusals, 1);
     }
 }
 
-TEST(zlib_stream, refuses_rows_without_a_filter_type_byte) {
-    memory_sink sink;
-    EXPECT_THROW(flate::zlib_stream(0, sink), std::invalid_argument);
-}
-
-// The window is the row size and 32 KiB more: sizes where that sum would wrap are refused
-// before anything is allocated.
+// The window is the row size and 32 KiB more: sizes where that sum would wrap cannot be had,
+// and are refused as such before anything is allocated.
 TEST(zlib_stream, refuses_rows_whose_window_cannot_be_sized) {
     memory_sink sink;
     for (size_t size : {SIZE_MAX, SIZE_MAX - 32768, SIZE_MAX - 32768 - 64}) {
-        EXPECT_THROW(flate::zlib_stream(size, sink), std::length_error) << size;
+        EXPECT_THROW(flate::zlib_stream(size, sink), std::bad_alloc) << size;
     }
 }
 

@@ -7,10 +7,9 @@
 #include <numbers>
 #include <sstream>
 
-#include "backends/raster_sheet.hpp"
 #include "backends/dxf_sheet.hpp"
 #include "dxf_check.hpp"
-#include "file/cut_files.hpp"
+#include "laid_out.hpp"
 #include "scratch_dir.hpp"
 #include "text/layout.hpp"
 #include "text/truetype_face.hpp"
@@ -108,10 +107,10 @@ void expect_block(const std::vector<dxf_check::entity>& got, size_t begin, const
 // of set pixels: the start of each, in millimetres.
 std::vector<std::pair<double, double>> contour_starts(const label& l, const text::truetype_face* face) {
     std::vector<std::pair<double, double>> starts;
-    const double x = l.origin.X * scale, y = l.origin.Y * scale;
+    const double x = l.origin.X * label_grid, y = l.origin.Y * label_grid;
     if (face) {
         for (const text::placed_glyph& g : text::layout_truetype(*face, l.text, x, y, 0, 0)) {
-            for (const auto& c : g.contours) starts.emplace_back(c.start.x / scale, c.start.y / scale);
+            for (const auto& c : g.contours) starts.emplace_back(c.start.x / label_grid, c.start.y / label_grid);
         }
         return starts;
     }
@@ -120,7 +119,7 @@ std::vector<std::pair<double, double>> contour_starts(const label& l, const text
             bool in_run = false;
             for (int col = 0; col < text::bitmap_face::cell_width; ++col) {
                 bool set = (*c.cell)[size_t(row)] & (0x20 >> col);
-                if (set && !in_run) starts.emplace_back(double(c.left + col) / scale, double(c.top + row) / scale);
+                if (set && !in_run) starts.emplace_back(double(c.left + col) / label_grid, double(c.top + row) / label_grid);
                 in_run = set;
             }
         }
@@ -148,10 +147,14 @@ TEST_P(dxf_file, reads_back_in_ezdxf_as_the_designs_shapes_in_cut_order) {
     const std::vector<shape> shapes = sheet_shapes(c.layer, p);
     std::string reason;
     std::unique_ptr<text::truetype_face> face;
-    if (c.with_font) ASSERT_TRUE(face = text::truetype_face::load(iosevka, backends::font_size, reason)) << reason;
+    if (c.with_font) {
+        text::loaded_face f = text::load_font_face(iosevka, label_em * label_grid);
+        ASSERT_TRUE(face = std::move(f.face)) << f.status.message();
+    }
+    const test_support::laid_out_sheet sheet = test_support::laid_out(shapes, c.with_font ? iosevka : "", c.paper);
     test_support::scratch_dir dir;
     const std::string path = (dir / "sheet.dxf").string();
-    ASSERT_TRUE(file::write_dxf_sheet(path, shapes, face.get(), p, reason)) << reason;
+    std::ofstream(path) << backends::dxf_sheet(sheet.drawing(), describe(p));
 
     std::ifstream in(path);
     std::string code, comment;

@@ -13,6 +13,7 @@
 #include FT_FREETYPE_H
 
 #include "raster/canvas.hpp"
+#include "text/truetype_face.hpp"
 #include "coverage_reference.hpp"
 
 namespace {
@@ -134,9 +135,9 @@ TEST_P(label_reference, every_pixel_is_within_one_grey_level) {
     dc.set_color(255, 255, 255, 255);
     dc.clear();
     dc.set_color(0, 0, 0, 255);
-    std::string reason;
-    ASSERT_TRUE(dc.load_font_face(c.font, 240, reason)) << reason;
-    dc.draw_text_anchored(c.text, c.x, c.y, 0, 0);
+    text::loaded_face loaded = text::load_font_face(c.font, 240);
+    ASSERT_TRUE(loaded.face) << loaded.status.message();
+    dc.draw_text_anchored(loaded.face.get(), c.text, c.x, c.y, 0, 0);
 
     FT_Library lib;
     FT_Init_FreeType(&lib);

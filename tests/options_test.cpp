@@ -1,5 +1,4 @@
-// The command line as the program reads it: what each argument list parses to, and where an
-// output file given by name lands.
+// The command line as the program reads it: what each argument list parses to.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,36 +8,6 @@
 #include "cli/options.hpp"
 
 namespace {
-
-struct path_case {
-    const char* name;
-    std::optional<std::string> output_dir;
-    std::string file, path;
-};
-
-void PrintTo(const path_case& c, std::ostream* os) { *os << c.name; }
-
-class output_path : public testing::TestWithParam<path_case> {};
-
-TEST_P(output_path, joins_a_relative_name_under_the_output_dir_once) {
-    const path_case& c = GetParam();
-    cli::options o;
-    o.output_dir = c.output_dir;
-    EXPECT_EQ(cli::output_path(o, c.file), c.path);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    table, output_path,
-    testing::Values(path_case{"working_directory", std::nullopt, "out-0000.png", "out-0000.png"},
-                    path_case{"working_directory_absolute", std::nullopt, "/tmp/sheets.pdf", "/tmp/sheets.pdf"},
-                    path_case{"relative_dir", "prints", "out-0003.png", "prints/out-0003.png"},
-                    path_case{"dir_with_a_trailing_slash", "prints/", "out-0003.png", "prints/out-0003.png"},
-                    path_case{"absolute_dir_with_a_trailing_slash", "/srv/prints/", "out-0001.svg", "/srv/prints/out-0001.svg"},
-                    path_case{"root_dir", "/", "sheets.pdf", "/sheets.pdf"},
-                    path_case{"relative_name_with_a_dir_of_its_own", "prints", "pdf/sheets.pdf", "prints/pdf/sheets.pdf"},
-                    path_case{"absolute_name_ignores_the_dir", "prints", "/tmp/sheets.pdf", "/tmp/sheets.pdf"},
-                    path_case{"absolute_name_ignores_a_dir_with_a_slash", "prints/", "/tmp/sheets.pdf", "/tmp/sheets.pdf"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 struct parse_case {
     const char* name;
@@ -77,8 +46,8 @@ TEST_P(parse, reads_each_option_and_names_what_was_wrong) {
     EXPECT_EQ(p.options.font_path, c.want.font_path);
     EXPECT_EQ(p.options.font_given, c.want.font_given);
     EXPECT_EQ(p.options.output_dir, c.want.output_dir);
-    EXPECT_EQ(p.options.svg, c.want.svg);
-    EXPECT_EQ(p.options.pdf, c.want.pdf);
+    EXPECT_EQ(p.options.outputs.svg, c.want.outputs.svg);
+    EXPECT_EQ(p.options.outputs.pdf, c.want.outputs.pdf);
 }
 
 using cli::action;
@@ -93,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"font", {"--font", "f.ttf"}, action::run, "",
                    with([](cli::options& o) { o.font_path = "f.ttf", o.font_given = true; })},
         parse_case{"pdf_and_svg", {"--svg", "--pdf=/tmp/s.pdf"}, action::run, "",
-                   with([](cli::options& o) { o.svg = true, o.pdf = "/tmp/s.pdf"; })},
+                   with([](cli::options& o) { o.outputs.svg = true, o.outputs.pdf = "/tmp/s.pdf"; })},
         parse_case{"value_that_looks_like_an_option", {"--pdf", "--svg"}, action::run, "",
-                   with([](cli::options& o) { o.pdf = "--svg"; })},
+                   with([](cli::options& o) { o.outputs.pdf = "--svg"; })},
         parse_case{"help", {"--svg", "-h"}, action::help, "", {}},
         parse_case{"version", {"--version"}, action::version, "", {}},
         parse_case{"unknown_short_in_a_cluster", {"-hx"}, action::usage_error, "invalid option -- 'x'", {}},

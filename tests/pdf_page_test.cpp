@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "backends/pdf_page.hpp"
-#include "backends/raster_sheet.hpp"
+#include "laid_out.hpp"
 #include "design/shapes.hpp"
 
 namespace {
@@ -113,8 +113,9 @@ class pdf_page : public testing::TestWithParam<page_case> {};
 TEST_P(pdf_page, draws_every_shape_on_its_true_figure) {
     const page_case& c = GetParam();
     const design::paper paper = std::string(c.paper) == "letter" ? design::letter : design::a4;
-    const std::vector<design::shape> shapes = design::sheet_shapes(c.layer);
-    const std::vector<read_path> paths = paths_of(backends::pdf_page_content(shapes, nullptr, paper));
+    const test_support::laid_out_sheet sheet = test_support::laid_out(design::sheet_shapes(c.layer), "", paper);
+    const std::vector<design::shape>& shapes = sheet.shapes;
+    const std::vector<read_path> paths = paths_of(backends::pdf_page_content(sheet.drawing()));
     size_t next = 0;
     for (const design::shape& s : shapes) {
         if (std::holds_alternative<design::label>(s.geometry)) {
@@ -165,15 +166,14 @@ INSTANTIATE_TEST_SUITE_P(sheets, pdf_page,
 
 // The label's glyphs are filled paths of the glyph outlines, each drawn once.
 TEST(pdf_page, label_glyphs_are_filled_outlines_within_the_label) {
-    const std::vector<design::shape> shapes = design::sheet_shapes(1);
-    backends::raster_sheet sheet =
-        backends::draw_raster_sheet({}, std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
-    ASSERT_NE(sheet.dc.face(), nullptr);
     std::vector<design::shape> label_only;
-    for (const design::shape& s : shapes) {
+    for (const design::shape& s : design::sheet_shapes(1)) {
         if (s.feature == design::feature::label) label_only.push_back(s);
     }
-    const std::vector<read_path> paths = paths_of(backends::pdf_page_content(label_only, sheet.dc.face(), design::a4));
+    const test_support::laid_out_sheet sheet =
+        test_support::laid_out(label_only, std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
+    ASSERT_TRUE(sheet.label.font.ok()) << sheet.label.font.message();
+    const std::vector<read_path> paths = paths_of(backends::pdf_page_content(sheet.drawing()));
     ASSERT_EQ(paths.size(), 6u);
     for (const read_path& p : paths) {
         EXPECT_EQ(p.paint, 'f');

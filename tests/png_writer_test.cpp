@@ -6,61 +6,14 @@
 #include <random>
 
 #include "png/png_writer.hpp"
-#include "io/status.hpp"
+#include "memory_sink.hpp"
 #include "png_check.hpp"
 
 namespace {
 
 using png_check::bytes;
 
-struct memory_sink final : io::byte_sink {
-    bytes data;
-    size_t fail_after = SIZE_MAX;  // bytes accepted before writes fail
-    int fail_errno = 0;            // left in errno by a failed write, as a system call would
-    bool write(const uint8_t* p, size_t n) override {
-        if (data.size() + n > fail_after) {
-            if (fail_errno != 0) errno = fail_errno;
-            return false;
-        }
-        data.insert(data.end(), p, p + n);
-        return true;
-    }
-};
-
-TEST(status, keeps_the_first_failure_and_its_errno) {
-    io::status s;
-    EXPECT_TRUE(s.ok());
-    EXPECT_EQ(s.message(), "");
-    EXPECT_FALSE(s.fail(ENOSPC));
-    EXPECT_FALSE(s.fail(EIO));
-    EXPECT_EQ(s.error(), ENOSPC);
-    EXPECT_EQ(s.message(), std::strerror(ENOSPC));
-    io::status unknown, taken;
-    unknown.fail(0);
-    EXPECT_EQ(unknown.error(), EIO);  // a failure is never lost for want of a reason
-    EXPECT_TRUE(taken.fail(io::status{}));
-    EXPECT_TRUE(taken.ok());
-    EXPECT_FALSE(taken.fail(s));
-    EXPECT_EQ(taken.error(), ENOSPC);
-}
-
-// Through a status, a sink's refusal is recorded with the errno it left, EIO without one, and
-// nothing reaches the sink after it.
-TEST(status, writes_until_the_sink_refuses_and_keeps_its_errno) {
-    const uint8_t b[4] = {1, 2, 3, 4};
-    for (int err : {EFBIG, 0}) {
-        memory_sink sink;
-        sink.fail_after = 6, sink.fail_errno = err;
-        io::status s;
-        errno = EPERM;  // left over from elsewhere: not the sink's reason
-        EXPECT_TRUE(s.write(sink, b, 4));
-        EXPECT_FALSE(s.write(sink, b, 4));
-        sink.fail_after = SIZE_MAX;
-        EXPECT_FALSE(s.write(sink, b, 4));
-        EXPECT_EQ(sink.data.size(), 4u);
-        EXPECT_EQ(s.error(), err != 0 ? err : EIO);
-    }
-}
+using test_support::memory_sink;
 
 // An RGBA image with white paper, noise blocks, gradients and repeated rows, so that every
 // filter type wins somewhere; alpha is 255 as on a sheet.
@@ -87,11 +40,15 @@ bytes test_raster(int w, int h) {
     return px;
 }
 
+bytes encode(const png::rgba_image& image) {
+    memory_sink data, file;
+    EXPECT_EQ(png::write_image_data(image, data).message(), "");
+    EXPECT_EQ(png::write_png(image.width, image.height, data.data, file).message(), "");
+    return file.data;
+}
+
 bytes encode(const bytes& raster, int w, int h) {
-    memory_sink sink;
-    std::string error;
-    EXPECT_TRUE(png::write_png({w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; }}, sink, error)) << error;
-    return sink.data;
+    return encode({w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; }});
 }
 
 TEST(png_writer, libpng_decodes_the_raster_rgb) {
@@ -149,68 +106,34 @@ TEST(png_writer, filters_every_row_by_the_selection_rule) {
 }
 
 // Failing in the header, in the image data, in the last chunk and in IEND: each time the
-// writer stops and says so.
-TEST(png_writer, stops_at_the_first_failed_write_and_says_so) {
+// writer stops, and says so with the reason the sink left.
+TEST(png_writer, stops_at_the_first_failed_write_and_keeps_its_reason) {
     const int w = 640, h = 100;
     bytes raster = test_raster(w, h);
-    size_t whole = encode(raster, w, h).size();
+    png::rgba_image image{w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; }};
+    memory_sink data;
+    ASSERT_TRUE(png::write_image_data(image, data).ok());
+    const size_t whole = encode(image).size();
     for (size_t fail_after : {size_t(0), size_t(7), size_t(8), size_t(30), size_t(40), whole / 2, whole - 20, whole - 1}) {
-        memory_sink sink;
-        sink.fail_after = fail_after;
-        std::string error;
-        EXPECT_FALSE(png::write_png({w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; }}, sink, error));
-        EXPECT_LE(sink.data.size(), fail_after);
-        EXPECT_NE(error, "") << "failing after " << fail_after;
+        memory_sink file;
+        file.fail_after = fail_after, file.fail_errno = ENOSPC;
+        io::status s = png::write_png(w, h, data.data, file);
+        EXPECT_LE(file.data.size(), fail_after);
+        EXPECT_EQ(s.error(), ENOSPC) << "failing after " << fail_after;
     }
-}
-
-// The reason the file gave reaches the error, also when the copy fails later for another.
-TEST(png_writer, names_the_files_reason) {
-    const int w = 640, h = 100;
-    bytes raster = test_raster(w, h);
-    png::rgba_image image{w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; }};
-    for (size_t fail_after : {size_t(0), size_t(30), size_t(5000)}) {
-        memory_sink out, copy;
-        out.fail_after = fail_after, out.fail_errno = ENOSPC;
-        copy.fail_after = 6000, copy.fail_errno = EPIPE;
-        std::string error;
-        EXPECT_FALSE(png::write_png(image, out, error, &copy));
-        EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error << " failing after " << fail_after;
-    }
-}
-
-// The copy of the zlib stream is the IDAT data joined, and it stays whole when the file
-// fails anywhere, as the file does when the copy fails.
-TEST(png_writer, copies_its_stream_whole_whichever_sink_fails) {
-    const int w = 640, h = 100;
-    bytes raster = test_raster(w, h);
-    png::rgba_image image{w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; }};
-    bytes file = encode(raster, w, h);
-    std::string error;
-    bytes stream;
-    for (const auto& c : png_check::chunks_of(file, error)) {
-        if (c.type == "IDAT") stream.insert(stream.end(), c.data.begin(), c.data.end());
-    }
-    for (size_t fail_after : {size_t(0), size_t(30), file.size() / 2, file.size() - 1, SIZE_MAX}) {
-        memory_sink out, copy;
-        out.fail_after = fail_after;
-        EXPECT_EQ(png::write_png(image, out, error, &copy), fail_after == SIZE_MAX) << fail_after;
-        EXPECT_EQ(copy.data, stream) << "the file failing after " << fail_after;
-        memory_sink whole, failing_copy;
-        failing_copy.fail_after = fail_after == SIZE_MAX ? 0 : fail_after;
-        EXPECT_TRUE(png::write_png(image, whole, error, &failing_copy)) << error;
-        EXPECT_EQ(whole.data, file) << "the copy failing after " << failing_copy.fail_after;
+    for (size_t fail_after : {size_t(0), size_t(2), data.data.size() / 2, data.data.size() - 1}) {
+        memory_sink refusing;
+        refusing.fail_after = fail_after, refusing.fail_errno = EPIPE;
+        EXPECT_EQ(png::write_image_data(image, refusing).error(), EPIPE) << "failing after " << fail_after;
+        EXPECT_LE(refusing.data.size(), fail_after);
     }
 }
 
 TEST(png_writer, refuses_an_image_without_pixels) {
-    bytes raster(4 * 10, 255);
     for (auto [w, h] : {std::pair{0, 10}, {10, 0}, {0, 0}, {-1, 10}}) {
         memory_sink sink;
-        std::string error;
-        EXPECT_FALSE(png::write_png({w, h, [&](int) { return raster.data(); }}, sink, error)) << w << " x " << h;
+        EXPECT_FALSE(png::write_png(w, h, bytes{0x78, 0x9c}, sink).ok()) << w << " x " << h;
         EXPECT_TRUE(sink.data.empty());
-        EXPECT_NE(error, "");
     }
 }
 
@@ -226,10 +149,7 @@ TEST(png_writer, repeated_rows_decode_to_the_raster) {
         const uint8_t* own = raster.data() + size_t(y) * w * 4;
         row[size_t(y)] = y < 3 ? black.data() : y % 17 > 10 ? row[size_t(y - 1)] : y % 17 == 3 ? own - w * 4 : own;
     }
-    memory_sink sink;
-    std::string error;
-    ASSERT_TRUE(png::write_png({w, h, [&](int y) { return row[size_t(y)]; }}, sink, error)) << error;
-    png_check::image img = png_check::decode(sink.data);
+    png_check::image img = png_check::decode(encode({w, h, [&](int y) { return row[size_t(y)]; }}));
     ASSERT_EQ(img.width, w);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -266,10 +186,7 @@ TEST_P(png_writer_hinted, libpng_decodes_the_raster_rgb) {
     }
     png::rgba_image image{w, h, [&](int y) { return raster.data() + size_t(y) * w * 4; },
                           [&](int y) { return white[size_t(y)] ? nullptr : &blocks[size_t(y) * words]; }};
-    memory_sink sink;
-    std::string error;
-    ASSERT_TRUE(png::write_png(image, sink, error)) << error;
-    png_check::image img = png_check::decode(sink.data);
+    png_check::image img = png_check::decode(encode(image));
     ASSERT_EQ(img.width, w);
     ASSERT_EQ(img.height, h);
     for (size_t i = 0; i < size_t(w) * h; ++i) {
@@ -285,41 +202,28 @@ INSTANTIATE_TEST_SUITE_P(
                     hint_case{"more_than_64_blocks_with_blank_ones", 64 * 70 + 17, 60, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Searches for an image whose zlib stream is `target` bytes: random bytes in the first k of
-// its RGB bytes, white paper after them, k found by stepping towards the target.
-bytes file_with_stream_of(size_t target) {
-    const int w = 200, h = int(target / 600) + 20;
-    for (unsigned seed = 1; seed < 100; ++seed) {
-        long k = long(target), last_step = 0;
-        for (int tries = 0; tries < 200; ++tries) {
-            bytes raster(size_t(w) * h * 4, 255);
-            std::mt19937 rng(seed);
-            for (long i = 0; i < k; ++i) raster[size_t(i / 3 * 4 + i % 3)] = uint8_t(rng());
-            bytes file = encode(raster, w, h);
-            std::string error;
-            size_t size = 0;
-            for (const auto& c : png_check::chunks_of(file, error)) size += c.type == "IDAT" ? c.data.size() : 0;
-            if (size == target) return file;
-            long step = long(target) - long(size);
-            if (std::abs(step) <= 2) step = step > 0 ? 1 : -1;
-            if (last_step * step < 0 && std::abs(step) == 1) break;  // stepped over it: another seed
-            k += step, last_step = step;
-        }
-    }
-    ADD_FAILURE() << "no image found with a stream of " << target << " bytes";
-    return {};
-}
-
+// The image data is cut into chunks of 32,768 bytes but the last, which holds the rest and
+// is never empty; joined, the chunks give the data back.
 TEST(png_writer, the_last_idat_holds_1_to_32768_bytes) {
-    for (size_t target : {2 * png::idat_size + 1, 2 * png::idat_size}) {
+    for (size_t size : {2 * png::idat_size + 1, 2 * png::idat_size, size_t(1)}) {
+        bytes data(size);
+        std::mt19937 bytes_of{unsigned(size)};
+        for (auto& b : data) b = uint8_t(bytes_of());
+        memory_sink file;
+        ASSERT_TRUE(png::write_png(3, 2, data, file).ok());
         std::string error;
-        auto chunks = png_check::chunks_of(file_with_stream_of(target), error);
-        size_t idats = (target + png::idat_size - 1) / png::idat_size;
-        ASSERT_EQ(chunks.size(), idats + 2) << target;
-        for (size_t i = 1; i < idats; ++i) EXPECT_EQ(chunks[i].data.size(), 32768u);
-        EXPECT_EQ(chunks[idats].data.size(), target - (idats - 1) * png::idat_size);
+        auto chunks = png_check::chunks_of(file.data, error);
+        const size_t idats = (size + png::idat_size - 1) / png::idat_size;
+        ASSERT_EQ(chunks.size(), idats + 2) << size;
+        bytes joined;
+        for (size_t i = 1; i <= idats; ++i) {
+            EXPECT_EQ(chunks[i].type, "IDAT");
+            if (i < idats) EXPECT_EQ(chunks[i].data.size(), 32768u);
+            joined.insert(joined.end(), chunks[i].data.begin(), chunks[i].data.end());
+        }
+        EXPECT_EQ(chunks[idats].data.size(), size - (idats - 1) * png::idat_size);
+        EXPECT_EQ(joined, data);
         EXPECT_EQ(chunks.back().type, "IEND");
-        EXPECT_FALSE(png_check::inflated_image_data(chunks).empty());
     }
 }
 

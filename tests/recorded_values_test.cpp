@@ -4,7 +4,9 @@
 
 #include "backends/svg_sheet.hpp"
 #include "design/shapes.hpp"
-#include "pdf/pdf_writer.hpp"
+#include "laid_out.hpp"
+#include "memory_sink.hpp"
+#include "pdf/image_pdf_writer.hpp"
 #include "pdf_check.hpp"
 #include "svg_check.hpp"
 
@@ -17,7 +19,8 @@ TEST(recorded_values, an_svg_carries_them_in_a_desc_after_its_title) {
     const design::parameters p{3.38, 1.2, 0.6};
     for (const std::string& description : {design::describe(p), awkward, std::string()}) {
         std::string error;
-        std::optional<svg_check::element> root = svg_check::parse(backends::svg_sheet(design::sheet_shapes(2, p), nullptr, design::a4, description), error);
+        const test_support::laid_out_sheet sheet = test_support::laid_out(design::sheet_shapes(2, p));
+        std::optional<svg_check::element> root = svg_check::parse(backends::svg_sheet(sheet.drawing(), description), error);
         ASSERT_TRUE(root) << error;
         ASSERT_GE(root->children.size(), 2u);
         EXPECT_EQ(root->children[0].name, "title");
@@ -32,22 +35,15 @@ TEST(recorded_values, an_svg_carries_them_in_a_desc_after_its_title) {
     }
 }
 
-struct memory_sink final : io::byte_sink {
-    pdf_check::bytes data;
-    bool write(const uint8_t* p, size_t n) override {
-        data.insert(data.end(), p, p + n);
-        return true;
-    }
-};
 
 TEST(recorded_values, a_pdf_carries_them_as_its_subject) {
     for (const std::string& subject : {awkward, std::string()}) {
-        memory_sink sink;
-        pdf::pdf_writer w(sink, 1, "Stencil sheets", "stencil-sheets 9.9", subject);
+        test_support::memory_sink sink;
+        pdf::image_pdf_writer w(sink, 1, "Stencil sheets", "stencil-sheets 9.9", subject);
         // One black pixel: its row's filter byte and RGB, zlib-compressed.
         const uint8_t image[] = {0x78, 0x9c, 0x63, 0x60, 0x60, 0x60, 0x00, 0x00, 0x00, 0x04, 0x00, 0x01};
-        ASSERT_TRUE(w.begin() && w.begin_page({1, 1, 10, 10, "Layer 0"}) && w.image_data().write(image, sizeof image) &&
-                    w.end_page() && w.finish());
+        w.add_page({1, 1, 10, 10, "Layer 0", image});
+        ASSERT_TRUE(w.finish().ok());
         std::string error;
         pdf_check::document doc = pdf_check::read(sink.data, error);
         ASSERT_EQ(error, "");

@@ -11,6 +11,7 @@
 
 #include "coverage_reference.hpp"
 #include "backends/raster_sheet.hpp"
+#include "laid_out.hpp"
 
 namespace {
 
@@ -125,7 +126,8 @@ TEST_P(sheet_reference, every_sampled_pixel_is_within_one_grey_level) {
     const auto& [t, layer] = GetParam();
     // No font loaded: the label is the small built-in one, sampled nowhere.
     const design::parameters p{t.pitch, t.hole_diameter, t.thickness};
-    raster::canvas dc = backends::draw_raster_sheet(design::sheet_shapes(layer, p), "no font here").dc;
+    const test_support::laid_out_sheet sheet = test_support::laid_out(design::sheet_shapes(layer, p));
+    raster::canvas dc = backends::draw_raster_sheet(sheet.drawing());
 
     auto features = features_of(layer, t);
     std::mt19937 rng{unsigned(layer)};

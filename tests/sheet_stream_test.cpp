@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/raster_sheet.hpp"
-#include "png/png_writer.hpp"
+#include "outputs/sheet.hpp"
 #include "png_check.hpp"
 #include "strict_inflate.hpp"
 
@@ -16,13 +15,6 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-struct memory_sink final : io::byte_sink {
-    bytes data;
-    bool write(const uint8_t* p, size_t n) override {
-        data.insert(data.end(), p, p + n);
-        return true;
-    }
-};
 
 bytes zlib_level_6(const bytes& rows) {
     uLongf size = compressBound(uLong(rows.size()));
@@ -35,20 +27,18 @@ bytes zlib_level_6(const bytes& rows) {
 class sheet_stream : public testing::TestWithParam<int> {};
 
 TEST_P(sheet_stream, is_read_back_by_both_readers_and_beats_zlib_level_6) {
-    auto s = backends::draw_raster_sheet(design::sheet_shapes(GetParam()), std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
-    ASSERT_EQ(s.font_error, "");
-    const raster::page& pg = s.dc.pixels();
-    memory_sink file, stream;
+    const outputs::sheet s(GetParam(), {}, std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
+    ASSERT_EQ(s.label().font.message(), "");
+    const outputs::sheet::image& image = s.raster();
     std::string error;
-    ASSERT_TRUE(png::write_png({pg.width(), pg.height(), [&pg](int y) { return pg.row(y); }}, file, error, &stream)) << error;
-    bytes rows = png_check::inflate(stream.data, error);
+    bytes rows = png_check::inflate(image.data, error);
     ASSERT_EQ(error, "");
-    ASSERT_EQ(rows.size(), size_t(pg.width() * 3 + 1) * size_t(pg.height()));
-    strict_inflate::result strict = strict_inflate::inflate(stream.data);
+    ASSERT_EQ(rows.size(), size_t(image.width * 3 + 1) * size_t(image.height));
+    strict_inflate::result strict = strict_inflate::inflate(image.data);
     ASSERT_EQ(strict.error, "");
     EXPECT_TRUE(strict.data == rows) << "the strict reader's rows differ from zlib's";
     size_t zlib_size = zlib_level_6(rows).size();
-    EXPECT_LE(double(stream.data.size()), 0.975 * double(zlib_size)) << stream.data.size() << " bytes, zlib " << zlib_size;
+    EXPECT_LE(double(image.data.size()), 0.975 * double(zlib_size)) << image.data.size() << " bytes, zlib " << zlib_size;
 }
 
 INSTANTIATE_TEST_SUITE_P(layers, sheet_stream, testing::Range(0, 5));

@@ -9,7 +9,9 @@
 
 #include "backends/raster_sheet.hpp"
 #include "coverage_reference.hpp"
-#include "file/sheet_file.hpp"
+#include "io/memory_destination.hpp"
+#include "laid_out.hpp"
+#include "outputs/sheet_files.hpp"
 #include "png_check.hpp"
 
 namespace {
@@ -25,18 +27,20 @@ std::vector<fcoords> hole_centres(int layer) {
     return out;
 }
 
-// A whole sheet written to disk and decoded by libpng gives back the raster's RGB bytes.
-TEST(sheet_file, decodes_to_the_page_raster) {
-    auto s = backends::draw_raster_sheet(sheet_shapes(3), std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
-    ASSERT_EQ(s.font_error, "");
-    std::string path = "sheet-test-" + std::to_string(getpid()) + ".png", error;
-    ASSERT_TRUE(file::write_sheet(path, s.dc.pixels(), error)) << error;
-    png_check::image img = png_check::decode(png_check::read_file(path));
-    unlink(path.c_str());
+// A whole sheet's PNG, as the sheets' output writes it, decoded by libpng gives back the
+// raster's RGB bytes.
+TEST(png_sheets, decode_to_the_page_raster) {
+    const outputs::sheet s(3, {}, std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
+    ASSERT_EQ(s.label().font.message(), "");
+    io::memory_destination files;
+    outputs::png_sheets out(files);
+    ASSERT_EQ(out.add(s).message(), "");
+    const raster::canvas dc = backends::draw_raster_sheet(s.drawing());
+    png_check::image img = png_check::decode(files.files.at("out-0003.png"));
     ASSERT_EQ(img.width, 6300);
     ASSERT_EQ(img.height, 8910);
     for (int y = 0; y < 8910; ++y) {
-        const uint8_t* row = s.dc.pixels().row(y);
+        const uint8_t* row = dc.pixels().row(y);
         for (int x = 0; x < 6300; ++x) {
             for (int c = 0; c < 3; ++c) ASSERT_EQ(img.rgb[(size_t(y) * 6300 + x) * 3 + c], row[4 * x + c]) << x << "," << y;
             ASSERT_EQ(row[4 * x + 3], 255);
@@ -50,8 +54,8 @@ class rendered_sheet : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         for (int layer : {0, 2}) {
-            auto s = backends::draw_raster_sheet(sheet_shapes(layer), "no font here");
-            sheets[layer] = std::make_unique<raster::canvas>(std::move(s.dc));
+            const test_support::laid_out_sheet sheet = test_support::laid_out(sheet_shapes(layer));
+            sheets[layer] = std::make_unique<raster::canvas>(backends::draw_raster_sheet(sheet.drawing()));
         }
     }
     static void TearDownTestSuite() {

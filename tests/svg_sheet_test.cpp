@@ -1,29 +1,23 @@
 // The SVG drawings: each layer's SVG read back by an independent XML parser against its shapes,
-// its arcs against SVG's own arc geometry, its label against the layout and the built-in
-// cells, checked by xmllint, and rendered by librsvg against the raster sheet.
+// its arcs against SVG's own arc geometry, and its label against the layout and the built-in
+// cells. (Written, checked by xmllint and rendered by librsvg: outputs_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <set>
 #include <sstream>
 
-#include "backends/raster_sheet.hpp"
 #include "backends/svg_sheet.hpp"
-#include "file/svg_file.hpp"
-#include "png_check.hpp"
-#include "scratch_dir.hpp"
+#include "laid_out.hpp"
 #include "svg_check.hpp"
 #include "text/layout.hpp"
 #include "text/truetype_face.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace design;
 using svg_check::element;
 constexpr double pi = std::numbers::pi;
@@ -31,10 +25,14 @@ constexpr double pi = std::numbers::pi;
 const std::string iosevka = std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf";
 
 std::unique_ptr<text::truetype_face> label_face() {
-    std::string reason;
-    auto face = text::truetype_face::load(iosevka, backends::font_size, reason);
-    EXPECT_TRUE(face) << reason;
-    return face;
+    text::loaded_face f = text::load_font_face(iosevka, label_em * label_grid);
+    EXPECT_TRUE(f.face) << f.status.message();
+    return std::move(f.face);
+}
+
+// The SVG drawing of these shapes, the label in the font ("": the built-in face).
+std::string svg_of(const std::vector<shape>& shapes, const std::string& font = "") {
+    return backends::svg_sheet(test_support::laid_out(shapes, font).drawing());
 }
 
 element parsed(const std::string& document) {
@@ -57,16 +55,8 @@ const element* group(const element& root, const std::string& id) {
     return nullptr;
 }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 
-using scratch = test_support::scratch_dir;
-using test_support::installed;
 
 // An elliptical arc command read as SVG's implementation notes convert it back to a centre
 // and angles (rx = ry, no rotation): the flags alone decide which of the two circles through
@@ -185,9 +175,7 @@ class svg_document : public testing::TestWithParam<int> {};
 TEST_P(svg_document, holds_one_element_per_shape_in_drawing_order_grouped_by_feature) {
     const int layer = GetParam();
     const std::vector<shape> shapes = sheet_shapes(layer);
-    auto face = label_face();
-    ASSERT_TRUE(face);
-    const std::string document = backends::svg_sheet(shapes, face.get());
+    const std::string document = svg_of(shapes, iosevka);
     EXPECT_LT(document.size(), 40u * 1024);
     EXPECT_EQ(document.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
     const element root = parsed(document);
@@ -271,7 +259,7 @@ TEST(svg_arc, flags_and_end_points_draw_the_arc_from_a1_to_a2) {
     };
     std::vector<shape> shapes;
     for (const arc& a : arcs) shapes.push_back({feature::divider, a});
-    const element root = parsed(backends::svg_sheet(shapes, nullptr));
+    const element root = parsed(svg_of(shapes));
     const element* g = group(root, "divider");
     ASSERT_TRUE(g);
     ASSERT_EQ(g->children.size(), std::size(arcs));
@@ -290,10 +278,10 @@ TEST(svg_label, glyphs_are_their_laid_out_outlines_with_their_curves_kept) {
     ASSERT_NE(design::label_of(shapes), nullptr);
     const label& l = *design::label_of(shapes);
     std::vector<text::placed_glyph> glyphs;
-    for (auto& g : text::layout_truetype(*face, l.text, l.origin.X * scale, l.origin.Y * scale, 0, 0)) {
+    for (auto& g : text::layout_truetype(*face, l.text, l.origin.X * label_grid, l.origin.Y * label_grid, 0, 0)) {
         if (!g.contours.empty()) glyphs.push_back(std::move(g));
     }
-    const element root = parsed(backends::svg_sheet(shapes, face.get()));
+    const element root = parsed(svg_of(shapes, iosevka));
     const element* g = group(root, "label");
     ASSERT_TRUE(g);
     ASSERT_EQ(g->children.size(), glyphs.size());
@@ -343,7 +331,7 @@ TEST(svg_label, built_in_cells_are_their_set_pixels_as_squares) {
             }
         }
     }
-    const element root = parsed(backends::svg_sheet(shapes, nullptr));
+    const element root = parsed(svg_of(shapes));
     const element* g = group(root, "label");
     ASSERT_TRUE(g);
     EXPECT_EQ(g->children.size(), 6u);
@@ -370,152 +358,5 @@ TEST(svg_label, built_in_cells_are_their_set_pixels_as_squares) {
     }
     EXPECT_EQ(drawn, expected);
 }
-
-TEST(svg_file, writes_the_document_under_the_layer_name_that_xmllint_accepts) {
-    scratch dir;
-    auto face = label_face();
-    ASSERT_TRUE(face);
-    std::string files;
-    for (int layer = 0; layer < layer_count; ++layer) {
-        const std::string name = file::svg_file_name(layer);
-        EXPECT_EQ(name, "out-000" + std::to_string(layer) + ".svg");
-        std::string error;
-        ASSERT_TRUE(file::write_svg_sheet(dir / name, sheet_shapes(layer), face.get(), error)) << error;
-        EXPECT_EQ(slurp(dir / name), backends::svg_sheet(sheet_shapes(layer), face.get()));
-        EXPECT_FALSE(fs::exists(dir / (name + ".tmp")));
-        files += " " + (dir / name).string();
-    }
-    if (!installed("xmllint")) GTEST_SKIP() << "xmllint is not installed (Debian: libxml2-utils)";
-    const fs::path report = dir / "xmllint.txt";
-    EXPECT_EQ(std::system(("xmllint --noout" + files + " >" + report.string() + " 2>&1").c_str()), 0) << slurp(report);
-    EXPECT_EQ(slurp(report), "");
-}
-
-TEST(svg_file, a_file_that_cannot_be_written_gives_the_systems_reason) {
-    struct failure {
-        const char* name;
-        std::string (*prepare)(const scratch&);
-        const char* reason;
-    };
-    const failure cases[] = {
-        {"a directory in its place",
-         [](const scratch& d) {
-             fs::create_directory(d / "out-0000.svg");
-             return (d / "out-0000.svg").string();
-         },
-         "Is a directory"},
-        {"a missing directory", [](const scratch& d) { return (d / "missing" / "out-0000.svg").string(); },
-         "No such file or directory"},
-    };
-    for (const failure& c : cases) {
-        SCOPED_TRACE(c.name);
-        scratch dir;
-        std::string error, path = c.prepare(dir);
-        EXPECT_FALSE(file::write_svg_sheet(path, sheet_shapes(0), nullptr, error));
-        EXPECT_EQ(error, c.reason);
-        EXPECT_FALSE(fs::exists(path + ".tmp"));
-    }
-}
-
-// librsvg's rendering at 30 px/mm against the raster sheet of the same layer.
-//
-// librsvg (cairo) flattens curves within 0.1 px and takes coverage from 15 sample rows a
-// pixel, so on an edge its grey may differ from the raster's exact area by some 26 + 9 grey
-// levels; 40 allows that and no more: a straight edge moved by a sixth of a pixel (1/180 mm)
-// exceeds it. Away from edges (the raster's 3 x 3 neighbourhood uniform) both are full ink or
-// bare paper. At the start of a closed sub-path, which for a <rect> is its top-left corner,
-// librsvg joins a stroke this thin (in user units) square rather than round, so within the
-// round join's reach of those corners it may only be darker. Measured on every layer, with
-// and without the font: 0 away from edges, at most 29 on them, 191 darker in those corners;
-// ink (grey < 128) told apart on at most 0.24 % of the raster's ink pixels outside the label
-// (hole rings at half coverage, and those corners) and 0.10 % inside it.
-struct rendering_case {
-    int layer;
-    bool with_font;
-};
-
-void PrintTo(const rendering_case& c, std::ostream* os) {
-    *os << "layer " << c.layer << (c.with_font ? " with the font" : " in the built-in face");
-}
-
-class svg_rendering : public testing::TestWithParam<rendering_case> {};
-
-constexpr int page_width = 6300, page_height = 8910;
-
-// Whole pixels around each rectangle's top-left corner, as far as its round join reaches.
-std::vector<bool> rect_start_corners(const std::vector<shape>& shapes) {
-    std::vector<bool> near(size_t(page_width) * page_height);
-    const double reach = line_width * scale / 2 + 2;
-    for (const shape& s : shapes) {
-        const rectangle* r = std::get_if<rectangle>(&s.geometry);
-        if (!r) continue;
-        double cx = r->corner.X * scale, cy = r->corner.Y * scale;
-        for (int y = int(cy - reach); y <= int(cy + reach); ++y) {
-            for (int x = int(cx - reach); x <= int(cx + reach); ++x) {
-                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= reach) near[size_t(y) * page_width + x] = true;
-            }
-        }
-    }
-    return near;
-}
-
-TEST_P(svg_rendering, agrees_with_the_raster_sheet) {
-    if (!installed("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin)";
-    const rendering_case c = GetParam();
-    const std::vector<shape> shapes = sheet_shapes(c.layer);
-    backends::raster_sheet sheet = backends::draw_raster_sheet(shapes, c.with_font ? iosevka : "no font here");
-    ASSERT_EQ(sheet.dc.face() != nullptr, c.with_font);
-    scratch dir;
-    std::string error;
-    ASSERT_TRUE(file::write_svg_sheet(dir / "sheet.svg", shapes, sheet.dc.face(), error)) << error;
-    const std::string command = "rsvg-convert -w 6300 -h 8910 -b white -o " + (dir / "sheet.png").string() + " " +
-                                (dir / "sheet.svg").string();
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const png_check::image svg = png_check::decode(png_check::read_file(dir / "sheet.png"));
-    ASSERT_EQ(svg.width, page_width);
-    ASSERT_EQ(svg.height, page_height);
-
-    const raster::page& page = sheet.dc.pixels();
-    auto raster_grey = [&page](int x, int y) { return int(page.row(y)[4 * x]); };
-    const std::vector<bool> corners = rect_start_corners(shapes);
-    int worst_flat = 0, worst_edge = 0, worst_lighter_corner = 0;
-    long ink[2] = {}, told_apart[2] = {};  // outside, inside the label
-    for (int y = 1; y + 1 < page_height; ++y) {
-        for (int x = 1; x + 1 < page_width; ++x) {
-            const uint8_t* p = &svg.rgb[(size_t(y) * page_width + x) * 3];
-            int r = raster_grey(x, y), s = p[0];
-            ASSERT_TRUE(p[1] == s && p[2] == s) << x << "," << y << " is not grey";
-            // Nothing but the label is drawn within this box, whichever face writes it.
-            bool in_label = x >= 290 && x < 1200 && y >= 2500 && y < 2800;
-            ink[in_label] += r < 128;
-            told_apart[in_label] += (r < 128) != (s < 128);
-            if (r == s) continue;
-            bool flat = true;
-            for (int dy = -1; dy <= 1 && flat; ++dy) {
-                for (int dx = -1; dx <= 1 && flat; ++dx) flat = raster_grey(x + dx, y + dy) == r;
-            }
-            if (flat) {
-                worst_flat = std::max(worst_flat, std::abs(r - s));
-            } else if (corners[size_t(y) * page_width + x]) {
-                worst_lighter_corner = std::max(worst_lighter_corner, s - r);
-            } else {
-                worst_edge = std::max(worst_edge, std::abs(r - s));
-            }
-        }
-    }
-    EXPECT_LE(worst_flat, 2);
-    EXPECT_LE(worst_edge, 40);
-    EXPECT_LE(worst_lighter_corner, 40) << "lighter than the raster at a rectangle's start";
-    EXPECT_GT(ink[0], 400000);
-    EXPECT_GT(ink[1], c.with_font ? 40000 : 80);
-    EXPECT_LE(double(told_apart[0]) / double(ink[0]), 0.004) << told_apart[0] << " of " << ink[0];
-    EXPECT_LE(double(told_apart[1]) / double(ink[1]), 0.0025) << told_apart[1] << " of " << ink[1];
-}
-
-INSTANTIATE_TEST_SUITE_P(sheets, svg_rendering,
-                         testing::Values(rendering_case{2, true}, rendering_case{3, true}, rendering_case{0, false}),
-                         [](const testing::TestParamInfo<rendering_case>& i) {
-                             return "layer_" + std::to_string(i.param.layer) + (i.param.with_font ? "" : "_built_in_face");
-                         });
 
 }  // namespace

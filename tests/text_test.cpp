@@ -49,12 +49,18 @@ bool same_pixels(const raster::canvas& a, const raster::canvas& b) {
     return true;
 }
 
+// The face of a font that loads, at the sheets' em of 240 px.
+std::unique_ptr<text::truetype_face> face_of(const std::string& font) {
+    text::loaded_face f = text::load_font_face(font, 240);
+    EXPECT_TRUE(f.face) << f.status.message();
+    return std::move(f.face);
+}
+
 // The label as the sheets draw it, on a page just large enough to hold it.
 raster::canvas label(const std::string& text, const std::string& font = "") {
     raster::canvas dc = white_page(2400, 2800);
-    std::string reason;
-    if (!font.empty()) EXPECT_TRUE(dc.load_font_face(font, 240, reason)) << reason;
-    dc.draw_text_anchored(text, 300, 2729.4, 0, 0);
+    auto face = font.empty() ? nullptr : face_of(font);
+    dc.draw_text_anchored(face.get(), text, 300, 2729.4, 0, 0);
     return dc;
 }
 
@@ -113,12 +119,11 @@ TEST_P(unusable_font, is_refused_and_labels_fall_back) {
     scratch_dir dir;
     std::string path = GetParam().make(dir);
     if (path.empty()) GTEST_SKIP() << "fixture font not installed";
-    raster::canvas dc = white_page(2400, 2800);
-    std::string reason;
-    EXPECT_FALSE(dc.load_font_face(path, 240, reason));
-    EXPECT_FALSE(reason.empty());
-    dc.draw_text_anchored("Layer 0", 300, 2729.4, 0, 0);
-    expect_fallback_label(dc, "Layer 0");
+    text::loaded_face f = text::load_font_face(path, 240);
+    EXPECT_FALSE(f.face);
+    EXPECT_FALSE(f.status.ok());
+    EXPECT_EQ(f.status.file(), path);
+    expect_fallback_label(label("Layer 0"), "Layer 0");
 }
 
 bytes truncated(const std::string& path, size_t n) {
@@ -181,9 +186,9 @@ TEST(truetype_face, label_sits_on_the_baseline_at_x_300) {
 // was, one not yet read fails with the reason, however often it is asked for.
 TEST(truetype_face, a_font_cut_short_once_loaded_fails_each_glyph_not_yet_read) {
     scratch_dir dir;
-    std::string path = dir.file("cut.ttf", read(iosevka)), reason;
-    auto face = text::truetype_face::load(path, 240, reason);
-    ASSERT_TRUE(face) << reason;
+    std::string path = dir.file("cut.ttf", read(iosevka));
+    auto face = face_of(path);
+    ASSERT_TRUE(face);
     auto before = face->glyph_of('L', 0);
     ASSERT_TRUE(before);
     fs::resize_file(path, 0);
@@ -194,64 +199,56 @@ TEST(truetype_face, a_font_cut_short_once_loaded_fails_each_glyph_not_yet_read) 
     ASSERT_FALSE(before->contours.empty());
     EXPECT_EQ(again->contours[0][0].x, before->contours[0][0].x + 16);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            face->glyph_of('y', 0);
-            ADD_FAILURE() << "a glyph of the cut file was given";
-        } catch (const text::unreadable_font& e) {
-            EXPECT_STREQ(e.what(), "file shrank while being read");
-        }
+        EXPECT_FALSE(face->glyph_of('y', 0)) << "a glyph of the cut file was given";
+        EXPECT_EQ(face->status().message(), path + ": file shrank while being read");
     }
 }
 
-// Cut short while a label is drawn: the label is the built-in face's, and the canvas says why.
+// Cut short while a label is laid out: the whole label is the built-in face's, and the face
+// says why.
 TEST(fallback_face, replaces_a_font_cut_short_once_loaded) {
     scratch_dir dir;
-    std::string path = dir.file("cut.ttf", read(iosevka)), reason;
-    raster::canvas dc = white_page(2400, 2800);
-    ASSERT_TRUE(dc.load_font_face(path, 240, reason)) << reason;
+    std::string path = dir.file("cut.ttf", read(iosevka));
+    auto face = face_of(path);
+    ASSERT_TRUE(face);
     fs::resize_file(path, 0);
-    dc.draw_text_anchored("Layer 0", 300, 2729.4, 0, 0);
-    EXPECT_EQ(dc.font_error(), "file shrank while being read");
-    EXPECT_EQ(dc.face(), nullptr);
+    raster::canvas dc = white_page(2400, 2800);
+    dc.draw_text_anchored(face.get(), "Layer 0", 300, 2729.4, 0, 0);
+    EXPECT_EQ(face->status().reason(), "file shrank while being read");
     expect_fallback_label(dc, "Layer 0");
 }
 
 TEST(truetype_face, applies_kern_pairs_unsnapped) {
-    std::string reason;
-    auto face = text::truetype_face::load(dejavu_sans, 240, reason);
-    ASSERT_TRUE(face) << reason;
+    auto face = face_of(dejavu_sans);
+    ASSERT_TRUE(face);
     int64_t kern = face->kerning('A', 'V');
     EXPECT_LT(kern, 0);
     auto a = face->glyph_of('A', 0);
     ASSERT_TRUE(a);
     // "AV" is "A" with "V" drawn at the pen moved by A's advance and the pair's kerning.
     raster::canvas together = label("AV", dejavu_sans), apart = label("A", dejavu_sans);
-    apart.load_font_face(dejavu_sans, 240, reason);
-    apart.draw_text_anchored("V", (300 * 64 + a->advance + kern) / 64.0, 2729.4, 0, 0);
+    apart.draw_text_anchored(face.get(), "V", (300 * 64 + a->advance + kern) / 64.0, 2729.4, 0, 0);
     EXPECT_TRUE(same_pixels(together, apart));
     raster::canvas unkerned = label("A", dejavu_sans);
-    unkerned.load_font_face(dejavu_sans, 240, reason);
-    unkerned.draw_text_anchored("V", (300 * 64 + a->advance) / 64.0, 2729.4, 0, 0);
+    unkerned.draw_text_anchored(face.get(), "V", (300 * 64 + a->advance) / 64.0, 2729.4, 0, 0);
     EXPECT_FALSE(same_pixels(together, unkerned));
 }
 
 TEST(truetype_face, anchors_shift_the_pen_by_the_width_and_line_height) {
-    std::string reason;
-    auto face = text::truetype_face::load(dejavu_sans, 240, reason);
-    ASSERT_TRUE(face) << reason;
+    auto face = face_of(dejavu_sans);
+    ASSERT_TRUE(face);
     int64_t width_64 = face->glyph_of('A', 0)->advance + face->kerning('A', 'V') + face->glyph_of('V', 0)->advance;
     double w = double(width_64 / 64), line = double(face->line_height()) / 64;
     auto draw = [&](double x, double y, double ax, double ay) {
         raster::canvas dc = white_page(2400, 2800);
-        dc.load_font_face(dejavu_sans, 240, reason);
-        dc.draw_text_anchored("AV", x, y, ax, ay);
+        dc.draw_text_anchored(face.get(), "AV", x, y, ax, ay);
         return dc;
     };
     EXPECT_TRUE(same_pixels(draw(1500, 2000, 1, 0), draw(1500 - w, 2000, 0, 0)));
     EXPECT_TRUE(same_pixels(draw(500, 1500, 0, 1), draw(500, 1500 + line, 0, 0)));
     raster::canvas fallback = white_page(400, 200), shifted = white_page(400, 200);
-    fallback.draw_text_anchored("AV", 214, 100, 1, 0);  // two cells of 7 px
-    shifted.draw_text_anchored("AV", 200, 100, 0, 0);
+    fallback.draw_text_anchored(nullptr, "AV", 214, 100, 1, 0);  // two cells of 7 px
+    shifted.draw_text_anchored(nullptr, "AV", 200, 100, 0, 0);
     EXPECT_TRUE(same_pixels(fallback, shifted));
 }
 
@@ -260,9 +257,8 @@ TEST(truetype_face, a_corrupt_kern_table_means_no_kerning) {
     ASSERT_TRUE(f.tables.count("kern"));
     sfnt_edit::put_u16(f.tables["kern"], 4 + 6, 0xffff);  // more pairs than the table holds
     scratch_dir dir;
-    std::string reason;
-    auto face = text::truetype_face::load(dir.file("k.ttf", sfnt_edit::build(f)), 240, reason);
-    ASSERT_TRUE(face) << reason;
+    auto face = face_of(dir.file("k.ttf", sfnt_edit::build(f)));
+    ASSERT_TRUE(face);
     EXPECT_EQ(face->kerning('A', 'V'), 0);
 }
 
@@ -304,11 +300,11 @@ TEST(truetype_face, glyphs_far_larger_than_the_page_stay_bounded) {
     scratch_dir dir;
     std::string path = dir.file("huge.ttf", sfnt_edit::build(f));
     raster::canvas dc = white_page(2400, 2800);  // its raster takes 26 MiB
-    std::string reason;
-    ASSERT_TRUE(dc.load_font_face(path, 240, reason)) << reason;
+    auto face = face_of(path);
+    ASSERT_TRUE(face);
     struct rusage before, after;
     getrusage(RUSAGE_SELF, &before);
-    dc.draw_text_anchored("Layer 0", -3000, 2729.4, 0, 0);  // so that the L's stem, 3000 px in, crosses the page
+    dc.draw_text_anchored(face.get(), "Layer 0", -3000, 2729.4, 0, 0);  // so that the L's stem, 3000 px in, crosses the page
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 48 * 1024) << "KiB";
     int inked = 0;

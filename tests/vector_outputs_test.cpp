@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -16,10 +17,9 @@
 #include "backends/cut_svg.hpp"
 #include "backends/dxf_sheet.hpp"
 #include "backends/pdf_page.hpp"
-#include "backends/raster_sheet.hpp"
 #include "backends/svg_sheet.hpp"
 #include "dxf_check.hpp"
-#include "file/cut_files.hpp"
+#include "laid_out.hpp"
 #include "geometry/point.hpp"
 #include "scratch_dir.hpp"
 #include "svg_check.hpp"
@@ -194,13 +194,13 @@ element parsed(const std::string& document) {
 }
 
 // The --svg drawing: its groups are features, its elements circles, lines, rectangles and paths.
-std::vector<trace> read_svg(const std::vector<shape>& shapes, const text::truetype_face* face) {
+std::vector<trace> read_svg(const backends::drawing& d) {
     const std::map<std::string, std::string> operation_of = {{"outline", "cut"},     {"holes", "cut"},
                                                              {"guide-lines", "score"}, {"divider", "score"},
                                                              {"label", "engrave"}};
     std::vector<trace> out;
     tracer t(out);
-    for (const element& g : parsed(backends::svg_sheet(shapes, face)).children) {
+    for (const element& g : parsed(backends::svg_sheet(d)).children) {
         auto op = operation_of.find(g.attribute("id").value_or(""));
         if (op == operation_of.end()) continue;
         for (const element& e : g.children) {
@@ -230,10 +230,10 @@ std::vector<trace> read_svg(const std::vector<shape>& shapes, const text::truety
 }
 
 // The cut SVG: its groups are operations, its elements paths.
-std::vector<trace> read_cut_svg(const std::vector<shape>& shapes, const text::truetype_face* face) {
+std::vector<trace> read_cut_svg(const backends::drawing& d) {
     std::vector<trace> out;
     tracer t(out);
-    for (const element& g : parsed(backends::cut_svg(shapes, face, parameters{})).children) {
+    for (const element& g : parsed(backends::cut_svg(d)).children) {
         for (const element& e : g.children) trace_path_data(t, g.attribute("id").value_or(""), e.attribute("d").value_or(""));
     }
     return out;
@@ -244,13 +244,13 @@ bool meet(point a, point b) { return std::hypot(a.x - b.x, a.y - b.y) <= 1e-6; }
 // The DXF read by ezdxf. A figure with corners is written as lines and arcs end to end, so
 // consecutive lines and arcs on one layer that meet are one trace; DXF arcs have no
 // direction, so an arc joins at whichever end meets.
-std::vector<trace> read_dxf(const std::vector<shape>& shapes, const text::truetype_face* face) {
+std::vector<trace> read_dxf(const backends::drawing& d) {
     const std::map<std::string, std::string> operation_of = {{"CUT", "cut"}, {"SCORE", "score"}, {"ENGRAVE", "engrave"}};
     std::vector<trace> out;
     test_support::scratch_dir dir;
     std::string error;
     const std::string path = (dir / "sheet.dxf").string();
-    EXPECT_TRUE(file::write_dxf_sheet(path, shapes, face, parameters{}, error)) << error;
+    std::ofstream(path) << backends::dxf_sheet(d, describe({}));
     std::optional<dxf_check::reading> r = dxf_check::read(path, a4.size.Y, error);
     EXPECT_TRUE(r) << error;
     if (!r) return out;
@@ -294,11 +294,11 @@ std::vector<trace> read_dxf(const std::vector<shape>& shapes, const text::truety
 
 // The vector PDF's page content: after its one transformation, paths of m, l, c and h in
 // millimetres, each feature's runs marked as optional content of that feature's group.
-std::vector<trace> read_vector_pdf(const std::vector<shape>& shapes, const text::truetype_face* face) {
+std::vector<trace> read_vector_pdf(const backends::drawing& d) {
     const char* operation_of_feature[] = {"cut", "cut", "score", "score", "engrave", ""};  // design::feature order
     std::vector<trace> out;
     tracer t(out);
-    std::istringstream content(backends::pdf_page_content(shapes, face, a4));
+    std::istringstream content(backends::pdf_page_content(d));
     std::vector<double> v;
     std::string op;
     for (std::string token; content >> token;) {
@@ -387,7 +387,7 @@ struct box_of {
 
 struct vector_reader {
     const char* name;
-    std::vector<trace> (*read)(const std::vector<shape>&, const text::truetype_face*);
+    std::vector<trace> (*read)(const backends::drawing&);
     bool (*available)();
 };
 
@@ -417,11 +417,14 @@ class vector_outputs : public testing::TestWithParam<std::tuple<vector_reader, s
 TEST_P(vector_outputs, trace_the_designs_shapes) {
     const auto [reader, c] = GetParam();
     if (!reader.available()) GTEST_SKIP() << reader.name << "'s reader is not installed";
-    std::string reason;
     std::unique_ptr<text::truetype_face> face;
-    if (c.with_font) ASSERT_TRUE(face = text::truetype_face::load(iosevka, backends::font_size, reason)) << reason;
+    if (c.with_font) {
+        text::loaded_face f = text::load_font_face(iosevka, label_em * label_grid);
+        ASSERT_TRUE(face = std::move(f.face)) << f.status.message();
+    }
     const std::vector<shape> shapes = sheet_shapes(c.layer);
-    const std::vector<trace> want = design_traces(shapes, face.get()), got = reader.read(shapes, face.get());
+    const test_support::laid_out_sheet sheet = test_support::laid_out(shapes, c.with_font ? iosevka : "");
+    const std::vector<trace> want = design_traces(shapes, face.get()), got = reader.read(sheet.drawing());
 
     std::map<std::string, size_t> wanted, read;
     for (const trace& t : want) ++wanted[t.operation];

@@ -36,12 +36,8 @@ const pdf::document_info info = {"Stencil sheets", "paper a4", "stencil-sheets 9
 
 bytes document(const std::vector<std::string>& contents, memory_sink& sink) {
     pdf::vector_pdf_writer w(sink, int(contents.size()), info, groups);
-    EXPECT_TRUE(w.begin());
-    for (size_t k = 0; k < contents.size(); ++k) {
-        EXPECT_TRUE(w.add_page({612, 792, "Layer " + std::to_string(k), contents[k]}));
-    }
-    EXPECT_TRUE(w.finish());
-    EXPECT_TRUE(w.status().ok());
+    for (size_t k = 0; k < contents.size(); ++k) w.add_page({612, 792, "Layer " + std::to_string(k), contents[k]});
+    EXPECT_EQ(w.finish().message(), "");
     return sink.data;
 }
 
@@ -81,8 +77,8 @@ TEST(vector_pdf_writer, the_same_pages_give_the_same_file_and_other_pages_anothe
     EXPECT_NE(id(first), id(other));
 }
 
-// A sink that fails anywhere fails every call from there on, with its errno kept, and takes
-// no byte after it.
+// A sink that fails anywhere fails the document, with its errno kept, and is offered no
+// byte after it.
 TEST(vector_pdf_writer, a_failed_sink_fails_the_document_and_takes_nothing_more) {
     memory_sink whole;
     const size_t size = document({page_text(3000, 3), page_text(3000, 4)}, whole).size();
@@ -91,28 +87,26 @@ TEST(vector_pdf_writer, a_failed_sink_fails_the_document_and_takes_nothing_more)
         memory_sink sink;
         sink.fail_after = fail_after;
         pdf::vector_pdf_writer w(sink, 2, info, groups);
-        bool ok = w.begin();
-        ok = w.add_page({612, 792, "Layer 0", page_text(3000, 3)}) && ok;
-        ok = w.add_page({612, 792, "Layer 1", page_text(3000, 4)}) && ok;
-        EXPECT_FALSE(w.finish());
-        EXPECT_FALSE(ok && w.status().ok());
-        EXPECT_EQ(w.status().error(), ENOSPC);
+        w.add_page({612, 792, "Layer 0", page_text(3000, 3)});
+        w.add_page({612, 792, "Layer 1", page_text(3000, 4)});
+        EXPECT_EQ(w.finish().error(), ENOSPC);
         EXPECT_LE(sink.data.size(), fail_after);
+        EXPECT_EQ(sink.refusals, 1);
     }
 }
 
 TEST(vector_pdf_writer, refuses_pages_beyond_or_short_of_those_announced) {
     memory_sink sink;
     pdf::vector_pdf_writer short_of(sink, 2, info, groups);
-    ASSERT_TRUE(short_of.begin());
-    ASSERT_TRUE(short_of.add_page({612, 792, "Layer 0", "S"}));
-    EXPECT_FALSE(short_of.finish());
+    short_of.add_page({612, 792, "Layer 0", "S"});
+    EXPECT_EQ(short_of.finish().reason(), "the document is incomplete");
     memory_sink other;
     pdf::vector_pdf_writer beyond(other, 1, info, groups);
-    ASSERT_TRUE(beyond.begin());
-    ASSERT_TRUE(beyond.add_page({612, 792, "Layer 0", "S"}));
-    EXPECT_FALSE(beyond.add_page({612, 792, "Layer 1", "S"}));
-    EXPECT_TRUE(beyond.finish());
+    beyond.add_page({612, 792, "Layer 0", "S"});
+    const size_t before = other.data.size();
+    beyond.add_page({612, 792, "Layer 1", "S"});
+    EXPECT_EQ(other.data.size(), before);
+    EXPECT_EQ(beyond.finish().error(), EINVAL);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "backends/vector_shapes.hpp"
 #include "geometry/cubic_path.hpp"
 #include "text/layout.hpp"
-#include "text/truetype_face.hpp"
+#include "text/label.hpp"
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST(path_of, a_rounded_rectangle_is_four_edges_and_eight_corner_pieces) {
 TEST(label_outlines, the_built_in_face_covers_its_set_pixels) {
     design::label l{"Layer 0", {10, 90.98}};
     double area = 0;
-    std::vector<backends::glyph_outline> glyphs = backends::label_outlines(l, nullptr);
+    std::vector<backends::glyph_outline> glyphs = backends::label_outlines(text::lay_out_label(l, "").glyphs);
     EXPECT_EQ(glyphs.size(), 6u);  // the space has no ink
     for (const backends::glyph_outline& g : glyphs) {
         for (const geometry::cubic_subpath& run : g) {
@@ -136,12 +136,11 @@ TEST(label_outlines, the_built_in_face_covers_its_set_pixels) {
 
 // In a TrueType face, each inked glyph is one outline whose points are the layout's, in mm.
 TEST(label_outlines, truetype_glyphs_are_the_layouts_contours_in_millimetres) {
-    std::string reason;
-    auto face = text::truetype_face::load(std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf", 240, reason);
-    ASSERT_TRUE(face) << reason;
     design::label l{"Layer 4", {10, 90.98}};
-    std::vector<text::placed_glyph> placed = text::layout_truetype(*face, l.text, 300, 2729.4, 0, 0);
-    std::vector<backends::glyph_outline> glyphs = backends::label_outlines(l, face.get());
+    const text::sheet_label label = text::lay_out_label(l, std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
+    ASSERT_TRUE(label.font.ok()) << label.font.message();
+    const std::vector<text::placed_glyph>& placed = label.glyphs.glyphs;
+    std::vector<backends::glyph_outline> glyphs = backends::label_outlines(label.glyphs);
     size_t inked = 0;
     for (const text::placed_glyph& g : placed) inked += !g.contours.empty();
     ASSERT_EQ(glyphs.size(), inked);

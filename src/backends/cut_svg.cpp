@@ -45,8 +45,8 @@ void stroked(document& doc, operation op, const design::geometry_of_shape& g) {
     doc.text += "\"/>\n";
 }
 
-void engraved(document& doc, operation op, const design::label& l, const text::truetype_face* face) {
-    for (const glyph_outline& g : label_outlines(l, face)) {
+void engraved(document& doc, operation op, const text::laid_out_text& label) {
+    for (const glyph_outline& g : label_outlines(label)) {
         doc.text += "<path d=\"";
         for (const geometry::cubic_subpath& contour : g) doc.subpath(contour);
         doc.text += "\" fill=\"";
@@ -57,18 +57,18 @@ void engraved(document& doc, operation op, const design::label& l, const text::t
 
 }  // namespace
 
-std::string cut_svg(const std::vector<design::shape>& shapes, const text::truetype_face* face,
-                    const design::parameters& p) {
+std::string cut_svg(const drawing& d) {
+    const design::paper& paper = d.paper;
     document doc;
     doc.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-    doc.number(p.paper.size.X);
+    doc.number(paper.size.X);
     doc.text += "mm\" height=\"";
-    doc.number(p.paper.size.Y);
+    doc.number(paper.size.Y);
     doc.text += "mm\" viewBox=\"0 0 ";
-    doc.point({p.paper.size.X, p.paper.size.Y});
+    doc.point({paper.size.X, paper.size.Y});
     doc.text += "\">\n";
     std::optional<operation> group;
-    for (const cut_step& step : cut_order(shapes)) {
+    for (const cut_step& step : cut_order(d.shapes)) {
         if (step.operation != group) {
             if (group) doc.text += "</g>\n";
             doc.text += "<g id=\"";
@@ -76,8 +76,8 @@ std::string cut_svg(const std::vector<design::shape>& shapes, const text::truety
             doc.text += "\">\n";
             group = step.operation;
         }
-        if (const design::label* l = std::get_if<design::label>(&step.shape->geometry)) {
-            engraved(doc, step.operation, *l, face);
+        if (std::holds_alternative<design::label>(step.shape->geometry)) {
+            engraved(doc, step.operation, d.label);
         } else {
             stroked(doc, step.operation, step.shape->geometry);
         }

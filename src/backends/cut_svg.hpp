@@ -9,7 +9,7 @@
 // - a stroked shape is one path, fill="none", stroked in its operation's colour as a hairline
 //   of `hairline` mm (0.001 in), which cutter software takes as a line to follow;
 // - each inked glyph of the label (or built-in cell) is one path filled black by the non-zero
-//   rule, its contours as they are laid out for the raster sheet, with stroke="none".
+//   rule, its contours as the drawing's label has them, with stroke="none".
 // Path data has M, L, C and Z only: circles and arcs become cubic Beziers within
 // geometry::cubic_arc_error of their radius, glyph quadratics the cubics that trace them
 // exactly. Numbers are rounded to 4 decimals (0.1 um), without trailing zeros, so that the
@@ -24,22 +24,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "design/parameters.hpp"
-#include "design/shapes.hpp"
-
-namespace text {
-class truetype_face;
-}
+#include "backends/drawing.hpp"
 
 namespace backends {
 
 inline constexpr double hairline = 0.0254;  // mm
 
-// The cut SVG document of a sheet with these shapes on the paper of `p`. The label is laid
-// out in `face` (the raster sheet's canvas face()), or in the built-in face when it is null.
-std::string cut_svg(const std::vector<design::shape>& shapes, const text::truetype_face* face,
-                    const design::parameters& p);
+// The cut SVG document of a drawing.
+std::string cut_svg(const drawing& d);
 
 }  // namespace backends

@@ -132,9 +132,9 @@ void stroked(document& doc, operation op, const geometry::path& p) {
     }
 }
 
-void header(document& doc, const std::vector<design::shape>& shapes, const design::parameters& p) {
+void header(document& doc, const std::vector<design::shape>& shapes, const std::string& made_for) {
     const design::label* l = design::label_of(shapes);
-    doc.tag(999, "stencil-sheets" + (l ? ", " + l->text : std::string()) + ": " + design::describe(p));
+    doc.tag(999, "stencil-sheets" + (l ? ", " + l->text : std::string()) + ": " + made_for);
     doc.tag(0, "SECTION");
     doc.tag(2, "HEADER");
     doc.tag(9, "$ACADVER");
@@ -176,16 +176,15 @@ void tables(document& doc) {
 
 }  // namespace
 
-std::string dxf_sheet(const std::vector<design::shape>& shapes, const text::truetype_face* face,
-                      const design::parameters& p) {
-    document doc(p.paper.size.Y);
-    header(doc, shapes, p);
+std::string dxf_sheet(const drawing& d, const std::string& made_for) {
+    document doc(d.paper.size.Y);
+    header(doc, d.shapes, made_for);
     tables(doc);
     doc.tag(0, "SECTION");
     doc.tag(2, "ENTITIES");
-    for (const cut_step& step : cut_order(shapes)) {
-        if (const design::label* l = std::get_if<design::label>(&step.shape->geometry)) {
-            for (const glyph_outline& g : label_outlines(*l, face)) {
+    for (const cut_step& step : cut_order(d.shapes)) {
+        if (std::holds_alternative<design::label>(step.shape->geometry)) {
+            for (const glyph_outline& g : label_outlines(d.label)) {
                 for (const geometry::cubic_subpath& contour : g) {
                     doc.polyline(step.operation, geometry::flattened(contour, glyph_tolerance));
                 }

@@ -1,8 +1,8 @@
 // A layer's cut file as ASCII DXF R12 (AC1009), the form CAD, CAM and laser software read
 // most widely, with one layer per operation (see cut_operations.hpp).
 //
-// The file records, in a comment before its sections, the program and the parameters in
-// effect (design::describe). HEADER sets $INSUNITS 4 (millimetres) and $MEASUREMENT 1
+// The file records, in a comment before its sections, the program, the sheet's label and what
+// it was made for (the values in effect). HEADER sets $INSUNITS 4 (millimetres) and $MEASUREMENT 1
 // (metric), since DXF has no units of its own; TABLES holds the CONTINUOUS line type and the
 // layers CUT, SCORE and ENGRAVE in their colours; ENTITIES holds the shapes in cut order,
 // each entity on its operation's layer and in its colour as well (for software that reads
@@ -27,22 +27,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "design/parameters.hpp"
-#include "design/shapes.hpp"
-
-namespace text {
-class truetype_face;
-}
+#include "backends/drawing.hpp"
 
 namespace backends {
 
 inline constexpr double glyph_tolerance = 0.01;  // mm
 
-// The DXF document of a sheet with these shapes on the paper of `p`. The label is laid out in
-// `face` (the raster sheet's canvas face()), or in the built-in face when it is null.
-std::string dxf_sheet(const std::vector<design::shape>& shapes, const text::truetype_face* face,
-                      const design::parameters& p);
+// The DXF document of a drawing; `made_for`, the values it was made for, goes into its comment.
+std::string dxf_sheet(const drawing& d, const std::string& made_for);
 
 }  // namespace backends

@@ -34,9 +34,9 @@ public:
     }
 };
 
-void draw(content& page, const design::shape& s, const text::truetype_face* face) {
-    if (const design::label* l = std::get_if<design::label>(&s.geometry)) {
-        for (const glyph_outline& glyph : label_outlines(*l, face)) {
+void draw(content& page, const design::shape& s, const text::laid_out_text& label) {
+    if (std::holds_alternative<design::label>(s.geometry)) {
+        for (const glyph_outline& glyph : label_outlines(label)) {
             for (const geometry::cubic_subpath& sub : glyph) page.sub_path(sub);
             page.text += "f\n";
         }
@@ -60,23 +60,22 @@ const std::vector<std::string>& pdf_group_names() {
     return names;
 }
 
-std::string pdf_page_content(const std::vector<design::shape>& shapes, const text::truetype_face* face,
-                             const design::paper& paper) {
+std::string pdf_page_content(const drawing& d) {
     content page;
     // The scale to ten digits (a 30 nm error across the page), and the page height as the
     // MediaBox states it, so that y = 0 is the page's top edge.
     const std::string k = formatted("%.10f", points_per_mm);
-    page.text = k + " 0 0 -" + k + " 0 " + formatted("%.4f", paper.size.Y * points_per_mm) + " cm\n";
+    page.text = k + " 0 0 -" + k + " 0 " + formatted("%.4f", d.paper.size.Y * points_per_mm) + " cm\n";
     page.number(design::line_width);
     page.text += " w 1 J 1 j 0 G 0 g\n";
     std::optional<design::feature> group;
-    for (const design::shape& s : shapes) {
+    for (const design::shape& s : d.shapes) {
         if (s.feature != group) {
             if (group) page.text += "EMC\n";
             page.text += "/OC " + pdf::group_tag(int(s.feature)) + " BDC\n";
             group = s.feature;
         }
-        draw(page, s, face);
+        draw(page, s, d.label);
     }
     if (group) page.text += "EMC\n";
     return std::move(page.text);

@@ -7,9 +7,9 @@
 // The ink is DeviceGray black; strokes are design::line_width wide with round caps and
 // joins. Every stroked shape is one path painted by its own S: lines, closed rectangles
 // and rounded rectangles, and circles and arcs as cubic Beziers (geometry::cubics_of).
-// The label is laid out as the raster label is (same em, anchor and pen rounding), each
-// inked glyph one path filled by the non-zero rule (f): its contours with their quadratics
-// raised to cubics, or the built-in face's pixel runs. No fonts, no images.
+// The label is the drawing's laid-out label, each inked glyph one path filled by the non-zero
+// rule (f): its contours with their quadratics raised to cubics, or the built-in face's pixel
+// runs. No fonts, no images.
 //
 // Each run of one feature's shapes is marked as optional content of that feature's group,
 // "/OC /ocN BDC ... EMC", N the group's index in pdf_group_names().
@@ -21,11 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "design/shapes.hpp"
-
-namespace text {
-class truetype_face;
-}
+#include "backends/drawing.hpp"
 
 namespace backends {
 
@@ -33,10 +29,8 @@ namespace backends {
 // "Stitching holes", "Guide lines", "Divider", "Label", "Reference grid".
 const std::vector<std::string>& pdf_group_names();
 
-// The content stream of a page of `paper` with these shapes; the label in `face`, or in the
-// built-in face when it is null (pass the raster sheet's canvas face()).
-std::string pdf_page_content(const std::vector<design::shape>& shapes, const text::truetype_face* face,
-                             const design::paper& paper);
+// The content stream of a page of the drawing's paper.
+std::string pdf_page_content(const drawing& d);
 
 // Millimetres to points.
 inline constexpr double points_per_mm = 72 / 25.4;

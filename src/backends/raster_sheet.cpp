@@ -6,10 +6,9 @@ namespace backends {
 
 namespace {
 
-using design::scale;
-
 struct shape_drawer {
     raster::canvas& dc;
+    double scale;
 
     void operator()(const design::circle& c) const { dc.circle(c.centre.X * scale, c.centre.Y * scale, c.radius * scale); }
     void operator()(const design::line& l) const { dc.line(l.from.X * scale, l.from.Y * scale, l.to.X * scale, l.to.Y * scale); }
@@ -22,31 +21,26 @@ struct shape_drawer {
     void operator()(const design::rounded_rectangle& r) const {
         dc.rounded_rectangle(r.corner.X * scale, r.corner.Y * scale, r.size.X * scale, r.size.Y * scale, r.radius * scale);
     }
-    void operator()(const design::label& l) const { dc.draw_text_anchored(l.text, l.origin.X * scale, l.origin.Y * scale, 0, 0); }
+    void operator()(const design::label&) const {}
 };
 
 }  // namespace
 
-raster_sheet draw_raster_sheet(const std::vector<design::shape>& shapes, const std::string& font_path,
-                               const design::paper& paper) {
-    raster_sheet s{raster::new_canvas(int(std::lround(paper.size.X * scale)), int(std::lround(paper.size.Y * scale))),
-                   {}};
-    raster::canvas& dc = s.dc;
+raster::canvas draw_raster_sheet(const drawing& d, double scale) {
+    raster::canvas dc = raster::new_canvas(int(std::lround(d.paper.size.X * scale)), int(std::lround(d.paper.size.Y * scale)));
     dc.set_color(255, 255, 255, 255);
     dc.clear();
     dc.set_color(0, 0, 0, 255);
-    dc.load_font_face(font_path, font_size, s.font_error);
     dc.set_line_width(design::line_width * scale);
-    draw_shapes(dc, shapes);
-    if (s.font_error.empty()) s.font_error = dc.font_error();
-    return s;
-}
-
-void draw_shapes(raster::canvas& dc, const std::vector<design::shape>& shapes) {
-    for (const design::shape& s : shapes) {
-        std::visit(shape_drawer{dc}, s.geometry);
-        if (!std::holds_alternative<design::label>(s.geometry)) dc.stroke();
+    for (const design::shape& s : d.shapes) {
+        if (std::holds_alternative<design::label>(s.geometry)) {
+            dc.draw_text(d.label, scale / design::label_grid);
+            continue;
+        }
+        std::visit(shape_drawer{dc, scale}, s.geometry);
+        dc.stroke();
     }
+    return dc;
 }
 
 }  // namespace backends

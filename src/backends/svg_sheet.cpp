@@ -7,13 +7,11 @@
 #include <optional>
 #include <string_view>
 
-#include "text/layout.hpp"
-
 namespace backends {
 
 namespace {
 
-using design::scale;
+using design::label_grid;
 
 const char* group_id(design::feature f) {
     switch (f) {
@@ -48,8 +46,8 @@ public:
         text += ' ';
         number(y);
     }
-    // A page pixel of the label's layout, back in millimetres.
-    void pixel_point(geometry::point p) { point(p.x / scale, p.y / scale); }
+    // A point of the label's layout, from steps of the label grid to millimetres.
+    void pixel_point(geometry::point p) { point(p.x / label_grid, p.y / label_grid); }
     void escaped(std::string_view s) {
         for (char c : s) {
             switch (c) {
@@ -64,7 +62,7 @@ public:
 
 struct element_writer {
     document& doc;
-    const text::truetype_face* face;
+    const text::laid_out_text& label;
 
     void operator()(const design::circle& c) const {
         doc.text += "<circle";
@@ -106,13 +104,9 @@ struct element_writer {
         doc.attribute("ry", r.radius);
         doc.text += "/>\n";
     }
-    void operator()(const design::label& l) const {
-        double x = l.origin.X * scale, y = l.origin.Y * scale;
-        if (face) {
-            for (const text::placed_glyph& g : text::layout_truetype(*face, l.text, x, y, 0, 0)) glyph(g);
-        } else {
-            for (const text::placed_cell& c : text::layout_bitmap(l.text, x, y, 0, 0)) cell(c);
-        }
+    void operator()(const design::label&) const {
+        for (const text::placed_glyph& g : label.glyphs) glyph(g);
+        for (const text::placed_cell& c : label.cells) cell(c);
     }
 
     void open_rect(design::fcoords corner, design::fcoords size) const {
@@ -146,7 +140,7 @@ struct element_writer {
     // shows where the runs of neighbouring rows meet.
     void cell(const text::placed_cell& c) const {
         namespace bf = text::bitmap_face;
-        auto set = [&c](int row, int col) { return col < bf::cell_width && ((*c.cell)[row] & (0x20 >> col)); };
+        auto set = [&c](int row, int col) { return bf::is_set(*c.cell, row, col); };
         auto blank = [](uint8_t bits) { return (bits & 0x3f) == 0; };
         if (std::all_of(c.cell->begin(), c.cell->end(), blank)) return;
         doc.text += "<path d=\"";
@@ -161,16 +155,16 @@ struct element_writer {
         }
         doc.text += "\"/>\n";
     }
-    // Pixels x0 to x1 - 1 of row y.
+    // Steps x0 to x1 - 1 of row y of the label grid.
     void pixel_run(int64_t x0, int64_t x1, int64_t y) const {
         doc.text += 'M';
-        doc.point(double(x0) / scale, double(y) / scale);
+        doc.point(double(x0) / label_grid, double(y) / label_grid);
         doc.text += 'H';
-        doc.number(double(x1) / scale);
+        doc.number(double(x1) / label_grid);
         doc.text += 'V';
-        doc.number(double(y + 1) / scale);
+        doc.number(double(y + 1) / label_grid);
         doc.text += 'H';
-        doc.number(double(x0) / scale);
+        doc.number(double(x0) / label_grid);
         doc.text += 'Z';
     }
 };
@@ -197,8 +191,8 @@ void title(document& doc, const std::vector<design::shape>& shapes) {
 
 }  // namespace
 
-std::string svg_sheet(const std::vector<design::shape>& shapes, const text::truetype_face* face,
-                      const design::paper& paper, const std::string& description) {
+std::string svg_sheet(const drawing& d, const std::string& description) {
+    const design::paper& paper = d.paper;
     document doc;
     doc.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
     doc.text += " width=\"";
@@ -208,20 +202,20 @@ std::string svg_sheet(const std::vector<design::shape>& shapes, const text::true
     doc.text += "mm\" viewBox=\"0 0 ";
     doc.point(paper.size.X, paper.size.Y);
     doc.text += "\">\n";
-    title(doc, shapes);
+    title(doc, d.shapes);
     if (!description.empty()) {
         doc.text += "<desc>";
         doc.escaped(description);
         doc.text += "</desc>\n";
     }
     std::optional<design::feature> group;
-    for (const design::shape& s : shapes) {
+    for (const design::shape& s : d.shapes) {
         if (s.feature != group) {
             if (group) doc.text += "</g>\n";
             open_group(doc, s.feature);
             group = s.feature;
         }
-        std::visit(element_writer{doc, face}, s.geometry);
+        std::visit(element_writer{doc, d.label}, s.geometry);
     }
     if (group) doc.text += "</g>\n";
     doc.text += "</svg>\n";

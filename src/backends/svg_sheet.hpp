@@ -15,8 +15,8 @@
 // - arc: <path d="M start A r r 0 large sweep end"/>, its ends from cos and sin as the canvas
 //   computes them, sweep 1 when the angle grows (clockwise on the page, SVG's positive
 //   direction), 0 when it falls, large 1 when it turns through more than half a circle.
-// The label is no <text>, so no viewer needs the font: it is laid out as the raster label is
-// (same em, same anchor, same rounding of the pen), and each inked glyph becomes one <path>
+// The label is no <text>, so no viewer needs the font: it is the drawing's laid-out label,
+// the raster label's glyphs at the same places, and each inked glyph becomes one <path>
 // filled black by the non-zero rule: the glyph's contours with their quadratic segments kept
 // as Q, or, in the built-in face, one rectangle per horizontal run of set pixels.
 //
@@ -34,21 +34,13 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "design/shapes.hpp"
-
-namespace text {
-class truetype_face;
-}
+#include "backends/drawing.hpp"
 
 namespace backends {
 
-// The SVG document of a sheet with these shapes. The label is laid out in `face`, or in the
-// built-in face when it is null: pass the raster sheet's canvas face(), loaded at the
-// sheets' em, so that both sheets carry the same label. A `description`, one line of what
-// the sheet was made for, goes into a <desc> after the <title>; none when it is empty.
-std::string svg_sheet(const std::vector<design::shape>& shapes, const text::truetype_face* face,
-                      const design::paper& paper = design::a4, const std::string& description = "");
+// The SVG document of a drawing. A `description`, one line of what the sheet was made for,
+// goes into a <desc> after the <title>; none when it is empty.
+std::string svg_sheet(const drawing& d, const std::string& description = "");
 
 }  // namespace backends

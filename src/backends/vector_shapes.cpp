@@ -1,13 +1,12 @@
 #include "backends/vector_shapes.hpp"
 
 #include "geometry/figures.hpp"
-#include "text/layout.hpp"
 
 namespace backends {
 
 namespace {
 
-using design::scale;
+using design::label_grid;
 
 struct path_builder {
     geometry::path& p;
@@ -24,9 +23,9 @@ struct path_builder {
     void operator()(const design::label&) const {}
 };
 
-// Pixels x0 to x1 - 1 of row y of the page, in millimetres.
+// Steps x0 to x1 - 1 of row y of the label grid, in millimetres.
 geometry::cubic_subpath pixel_run(int64_t x0, int64_t x1, int64_t y) {
-    auto mm = [](int64_t px) { return double(px) / scale; };
+    auto mm = [](int64_t step) { return double(step) / label_grid; };
     return {{mm(x0), mm(y)},
             {{false, {}, {}, {mm(x1), mm(y)}}, {false, {}, {}, {mm(x1), mm(y + 1)}}, {false, {}, {}, {mm(x0), mm(y + 1)}}},
             true};
@@ -34,7 +33,7 @@ geometry::cubic_subpath pixel_run(int64_t x0, int64_t x1, int64_t y) {
 
 glyph_outline cell_outline(const text::placed_cell& c) {
     namespace bf = text::bitmap_face;
-    auto set = [&c](int row, int col) { return col < bf::cell_width && ((*c.cell)[size_t(row)] & (0x20 >> col)); };
+    auto set = [&c](int row, int col) { return bf::is_set(*c.cell, row, col); };
     glyph_outline out;
     for (int row = 0; row < bf::cell_height; ++row) {
         for (int col = 0; col < bf::cell_width; ++col) {
@@ -56,20 +55,16 @@ geometry::path path_of(const design::geometry_of_shape& g) {
     return p;
 }
 
-std::vector<glyph_outline> label_outlines(const design::label& l, const text::truetype_face* face) {
-    const double x = l.origin.X * scale, y = l.origin.Y * scale;
+std::vector<glyph_outline> label_outlines(const text::laid_out_text& label) {
     std::vector<glyph_outline> glyphs;
-    if (face) {
-        for (const text::placed_glyph& g : text::layout_truetype(*face, l.text, x, y, 0, 0)) {
-            glyph_outline outline;
-            for (const geometry::quad_contour& c : g.contours) outline.push_back(geometry::raised(c, 1 / scale));
-            if (!outline.empty()) glyphs.push_back(std::move(outline));
-        }
-    } else {
-        for (const text::placed_cell& c : text::layout_bitmap(l.text, x, y, 0, 0)) {
-            glyph_outline outline = cell_outline(c);
-            if (!outline.empty()) glyphs.push_back(std::move(outline));
-        }
+    for (const text::placed_glyph& g : label.glyphs) {
+        glyph_outline outline;
+        for (const geometry::quad_contour& c : g.contours) outline.push_back(geometry::raised(c, 1 / label_grid));
+        if (!outline.empty()) glyphs.push_back(std::move(outline));
+    }
+    for (const text::placed_cell& c : label.cells) {
+        glyph_outline outline = cell_outline(c);
+        if (!outline.empty()) glyphs.push_back(std::move(outline));
     }
     return glyphs;
 }

@@ -1,6 +1,6 @@
 // A layer's shapes as vector paths in millimetres, for the backends that write vector files
-// (PDF pages, SVG and cut files): the same figures the raster sheet strokes, and the label
-// laid out exactly as the raster sheet lays it out.
+// (PDF pages and cut files): the same figures the raster sheet strokes, and the label's
+// glyphs that the raster sheet fills.
 #pragma once
 
 #include <vector>
@@ -8,10 +8,7 @@
 #include "design/shapes.hpp"
 #include "geometry/cubic_path.hpp"
 #include "geometry/path.hpp"
-
-namespace text {
-class truetype_face;
-}
+#include "text/layout.hpp"
 
 namespace backends {
 
@@ -22,10 +19,9 @@ geometry::path path_of(const design::geometry_of_shape& g);
 // One inked glyph of a label: closed sub-paths to be filled with the non-zero rule.
 using glyph_outline = std::vector<geometry::cubic_subpath>;
 
-// The label's glyphs in `face` at the sheets' em (the raster canvas's face()), or the built-in
-// face's cells when it is null, each as one outline; a glyph or cell with no ink gives none.
-// A built-in cell is one rectangle per horizontal run of set pixels, so that no seam shows
-// where the runs of neighbouring rows meet.
-std::vector<glyph_outline> label_outlines(const design::label& l, const text::truetype_face* face);
+// A label's glyphs, laid out on the label grid, each as one outline in millimetres; a glyph
+// or cell with no ink gives none. A built-in cell is one rectangle per horizontal run of set
+// pixels, so that no seam shows where the runs of neighbouring rows meet.
+std::vector<glyph_outline> label_outlines(const text::laid_out_text& label);
 
 }  // namespace backends

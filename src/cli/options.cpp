@@ -81,14 +81,14 @@ parsed parse(int argc, char** argv) {
                 if (!*optarg) return {action::usage_error, {}, empty_name("--output-dir")};
                 p.options.output_dir = optarg;
                 break;
-            case opt_svg: p.options.svg = true; break;
+            case opt_svg: p.options.outputs.svg = true; break;
             case opt_pdf:
                 if (!*optarg) return {action::usage_error, {}, empty_name("--pdf")};
-                p.options.pdf = optarg;
+                p.options.outputs.pdf = optarg;
                 break;
             case opt_image_pdf:
                 if (!*optarg) return {action::usage_error, {}, empty_name("--image-pdf")};
-                p.options.image_pdf = optarg;
+                p.options.outputs.image_pdf = optarg;
                 break;
             case opt_paper:
                 if (!paper_named(optarg, p.options.design.paper)) {
@@ -99,7 +99,7 @@ parsed parse(int argc, char** argv) {
             case opt_hole_diameter: given.hole_diameter = optarg; break;
             case opt_thickness: given.thickness = optarg; break;
             case opt_dimensions: p.what = action::dimensions; break;
-            case opt_cut: p.options.cut = true; break;
+            case opt_cut: p.options.outputs.cut = true; break;
             default: return {action::usage_error, {}, rejected(c, argv[optind > before ? optind - 1 : optind])};
         }
     }
@@ -151,12 +151,6 @@ std::string usage() {
            "warns, and the labels use the built-in face); 1 when a file could not be written or\n"
            "the output directory is unusable; 2 when memory ran out; 64 for a usage error, two\n"
            "outputs that name one file, or an output that names the font.\n";
-}
-
-std::string output_path(const options& o, const std::string& name) {
-    if (!o.output_dir || name == "-" || (!name.empty() && name[0] == '/')) return name;
-    const std::string& dir = *o.output_dir;
-    return dir.ends_with('/') ? dir + name : dir + "/" + name;
 }
 
 }  // namespace cli

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "design/parameters.hpp"
+#include "outputs/selection.hpp"
 
 namespace cli {
 
@@ -15,10 +16,7 @@ struct options {
     std::string font_path = default_font_path;
     bool font_given = false;  // --font named it
     std::optional<std::string> output_dir;  // none: the working directory
-    bool svg = false;                       // also the vector drawings
-    bool cut = false;                       // also the laser and plotter cut files
-    std::optional<std::string> pdf;         // also this print-ready vector PDF ("-": stdout)
-    std::optional<std::string> image_pdf;   // also this PDF of the sheets' own images (same)
+    outputs::selection outputs;             // the sheets, and whichever others are asked for
     design::parameters design;              // the tools, leather and paper the sheets fit
 };
 
@@ -35,9 +33,5 @@ parsed parse(int argc, char** argv);
 
 // The --help text.
 std::string usage();
-
-// Where an output file given by `name` lands: under the output directory when relative;
-// "-" stays standard output.
-std::string output_path(const options& o, const std::string& name);
 
 }  // namespace cli

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
+#include <new>
 
 namespace flate {
 
@@ -60,8 +60,9 @@ uint32_t common_length(const uint8_t* a, const uint8_t* b, uint32_t limit) {
     return n;
 }
 
+// A window no vector can hold cannot be had, like any memory.
 size_t window_bytes(size_t row_size) {
-    if (row_size > std::numeric_limits<size_t>::max() - window_size - padding) throw std::length_error("row too long for the window");
+    if (row_size > size_t(std::numeric_limits<std::ptrdiff_t>::max()) - window_size - padding) throw std::bad_alloc();
     return window_size + std::max(room, row_size) + padding;
 }
 

@@ -27,7 +27,7 @@ namespace flate {
 
 class match_finder {
 public:
-    // Throws std::length_error for a row size the window's size cannot hold.
+    // Throws std::bad_alloc for a row size the window's size cannot hold.
     explicit match_finder(size_t row_size);
 
     // Where the row at `pos` goes, with room for it and the 32 KiB before it. The bytes of

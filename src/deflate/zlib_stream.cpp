@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <bit>
-#include <stdexcept>
+#include <cstring>
 #include <vector>
 
 #include "deflate/bit_writer.hpp"
 #include "deflate/block_writer.hpp"
 #include "deflate/match_finder.hpp"
+#include "io/memory_sink.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -139,7 +140,7 @@ private:
 };
 
 zlib_stream::impl::impl(size_t row_size, io::byte_sink& out)
-    : row_size_(row_size > 0 ? row_size : throw std::invalid_argument("zlib_stream: rows need at least their filter type byte")),
+    : row_size_(row_size),
       matcher_(row_size),
       repeated_row_(repeated_row_tokens(row_size)),
       repeat_block_(repeated_row_),
@@ -226,5 +227,14 @@ uint8_t* zlib_stream::row_buffer() { return impl_->row_buffer(); }
 bool zlib_stream::add_row() { return impl_->add_row(); }
 bool zlib_stream::add_repeated_row() { return impl_->add_repeated_row(); }
 bool zlib_stream::finish() { return impl_->finish(); }
+
+std::vector<uint8_t> compressed(std::string_view bytes) {
+    io::memory_sink sink;
+    zlib_stream z(bytes.size(), sink);
+    std::memcpy(z.row_buffer(), bytes.data(), bytes.size());
+    z.add_row();
+    z.finish();
+    return std::move(sink.bytes);
+}
 
 }  // namespace flate

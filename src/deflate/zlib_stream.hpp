@@ -13,9 +13,9 @@
 // - The stream never exceeds its rows stored: for N bytes of rows it is at most
 //   N + 5 * max(1, ceil(N / 65,535)) + 6 bytes (stored blocks of 65,535 bytes, the zlib
 //   header and the Adler-32).
-// - The encoder cannot fail on its own: running out of memory throws std::bad_alloc, and a
-//   row size whose window would not fit in a size_t std::length_error (at construction
-//   only; encoding allocates nothing).
+// - The encoder cannot fail on its own: running out of memory throws std::bad_alloc, as does
+//   a row size whose window would not fit in a size_t (at construction only; encoding
+//   allocates nothing).
 // - Memory: about 560 KiB for row lengths up to 96 KiB (window, hash tables, tokens, the
 //   bytes kept for stored blocks and the output buffer), and the row length more for longer
 //   rows. Nothing grows with the number of rows.
@@ -36,6 +36,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "io/byte_sink.hpp"
 
@@ -43,8 +45,7 @@ namespace flate {
 
 class zlib_stream {
 public:
-    // row_size: the bytes in every row, the filter type byte included; 0 throws
-    // std::invalid_argument.
+    // row_size: the bytes in every row, the filter type byte included: at least 1.
     zlib_stream(size_t row_size, io::byte_sink& out);
     ~zlib_stream();
     zlib_stream(const zlib_stream&) = delete;
@@ -63,5 +64,9 @@ private:
     class impl;
     std::unique_ptr<impl> impl_;
 };
+
+// The zlib stream of `bytes` (not empty), compressed as one row: the general deflater, for
+// the text of a PDF page.
+std::vector<uint8_t> compressed(std::string_view bytes);
 
 }  // namespace flate

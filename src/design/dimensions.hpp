@@ -39,6 +39,12 @@ inline constexpr double hole_radius = 1;
 
 inline constexpr double line_width = 0.25;
 
+// The label's em, and the grid it is laid out on whatever scale an output draws at: the label
+// is placed at quarter steps across and whole steps down, as the sheets at 30 px/mm have
+// always placed it.
+inline constexpr double label_em = 8;     // mm
+inline constexpr double label_grid = 30;  // steps per millimetre
+
 // The dimensions of one layer. A layer is longer than the base length by two 90 degree arcs
 // of its bend radius, (4 - layer) leather thicknesses, and its innermost holes sit one such
 // arc further from its centre line than in layer 4.

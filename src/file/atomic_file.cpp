@@ -109,7 +109,8 @@ bool is_standard_output(const struct stat& st) {
 
 bool written_through_link(const struct stat& target) { return is_special(target) || is_standard_output(target); }
 
-atomic_file::atomic_file(std::string path) {
+atomic_file::atomic_file(std::string path_given) : path_(std::move(path_given)) {
+    const std::string& path = path_;
     if (path == "-") {
         write_to_stdout();
         return;
@@ -123,7 +124,7 @@ atomic_file::atomic_file(std::string path) {
     }
     directory dir = held_directory(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
     if (dir.fd < 0) {
-        status_.fail(dir.error);
+        status_.fail(dir.status.error());
         return;
     }
     dir_ = dir.fd;
@@ -215,13 +216,21 @@ bool atomic_file::write(const uint8_t* data, size_t size) {
     return true;
 }
 
-bool atomic_file::commit() {
-    if (fd_ < 0 || !status_.ok()) return false;
+io::status atomic_file::commit() {
+    if (status_.ok()) put_in_place();
+    return io::status(status_).about(path_);
+}
+
+void atomic_file::put_in_place() {
+    if (fd_ < 0) {
+        status_.fail(EBADF);  // committed before
+        return;
+    }
     if (in_place_) {
         // Standard output stays open for the rest of the run.
-        bool closed = to_stdout_ || close(fd_) == 0;
+        if (!to_stdout_ && close(fd_) != 0) status_.fail(errno);
         fd_ = -1;
-        return closed || status_.fail(errno);
+        return;
     }
     signals_held held;
     // Flushed before the rename, so that after a power cut the name holds the old file or the
@@ -230,12 +239,11 @@ bool atomic_file::commit() {
         renameat(dir_, temp_.c_str(), dir_, name_.c_str()) != 0) {
         status_.fail(errno);
         discard();
-        return false;
+        return;
     }
     note_rename_in(dir_);
     remove_from_list(entry_);
     entry_.name = nullptr;
-    return true;
 }
 
 void remove_temporary_files_on_signals() {

@@ -36,27 +36,25 @@
 #include <cstdint>
 #include <string>
 
-#include "io/byte_sink.hpp"
+#include "io/destination.hpp"
 #include "io/status.hpp"
 
 namespace file {
 
-class atomic_file final : public io::byte_sink {
+class atomic_file final : public io::file_writer {
 public:
     explicit atomic_file(std::string path);
     ~atomic_file();
     atomic_file(const atomic_file&) = delete;
     atomic_file& operator=(const atomic_file&) = delete;
 
-    // False when the file could not be made or opened; error() says why.
-    bool is_open() const { return fd_ >= 0; }
-    // Appends bytes; false on failure, after which nothing more is written.
+    // Appends bytes; false on failure (a file that could not be made or opened refuses
+    // every byte), after which nothing more is written.
     bool write(const uint8_t* data, size_t size) override;
     // Flushes and closes the temporary file and renames it over the final name (a special
-    // file is only closed); false on any failure.
-    bool commit();
-    // The system's reason for the first failure; empty without one.
-    std::string error() const { return status_.message(); }
+    // file is only closed): fine, or the first failure, naming the path as given.
+    io::status commit() override;
+    const std::string& path() const override { return path_; }
 
     // Lets the signal handlers find the temporary files that are open: `name` in the
     // directory `dir`.
@@ -70,8 +68,10 @@ private:
     void write_to_stdout();
     void open_in_place();
     void open_temporary(mode_t mode, bool keep_mode);
+    void put_in_place();
     void discard();
 
+    std::string path_;
     std::string name_, temp_;  // both within dir_
     int dir_ = -1;             // held for the run, not owned
     int fd_ = -1;

@@ -26,7 +26,7 @@ directory open_directory(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Creating and renaming files needs only search and write permission, not read.
     if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    return {fd, fd < 0 ? errno : 0};
+    return {fd, fd < 0 ? io::status::failure(errno, path) : io::status{}};
 }
 
 }  // namespace
@@ -44,17 +44,14 @@ void note_rename_in(int fd) {
     for (held& h : held_directories()) h.renamed_into = h.renamed_into || h.dir.fd == fd;
 }
 
-bool sync_held_directories(std::string& dir, int& error) {
+io::status sync_held_directories() {
     for (held& h : held_directories()) {
         if (!h.renamed_into) continue;
         h.renamed_into = false;
         // EINVAL: a file system that has nothing to flush; EBADF: held with O_PATH.
-        if (fsync(h.dir.fd) != 0 && errno != EINVAL && errno != EBADF) {
-            dir = h.path, error = errno;
-            return false;
-        }
+        if (fsync(h.dir.fd) != 0 && errno != EINVAL && errno != EBADF) return io::status::failure(errno, h.path);
     }
-    return true;
+    return {};
 }
 
 }  // namespace file

@@ -12,12 +12,14 @@
 
 #include <string>
 
+#include "io/status.hpp"
+
 namespace file {
 
-// A held directory: its descriptor, or -1 with the errno of the failed open.
+// A held directory: its descriptor, or -1 with why it could not be opened.
 struct directory {
-    int fd;
-    int error;
+    int fd = -1;
+    io::status status;
 };
 
 // The directory of the path `dir` as given ("." for the working directory), opened the first
@@ -28,7 +30,7 @@ directory held_directory(const std::string& dir);
 void note_rename_in(int fd);
 
 // Flushes to the disk every held directory a file was renamed into, so that the new names
-// survive a power cut. Returns false with the path and errno of the first that failed.
-bool sync_held_directories(std::string& dir, int& error);
+// survive a power cut: fine, or the first that failed, naming it.
+io::status sync_held_directories();
 
 }  // namespace file

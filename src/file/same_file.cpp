@@ -50,4 +50,13 @@ bool same_file(const file_identity& a, const file_identity& b) {
     return a.name == b.name || (a.exists && b.exists && a.device == b.device && a.inode == b.inode);
 }
 
+std::optional<std::pair<size_t, size_t>> first_same(const std::vector<file_identity>& files) {
+    for (size_t j = 1; j < files.size(); ++j) {
+        for (size_t i = 0; i < j; ++i) {
+            if (same_file(files[i], files[j])) return std::pair{i, j};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace file

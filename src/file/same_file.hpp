@@ -11,7 +11,11 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace file {
 
@@ -34,5 +38,9 @@ file_identity input_identity(const std::string& path);
 
 // The same name, or the same existing file under two names.
 bool same_file(const file_identity& a, const file_identity& b);
+
+// The first two of these that are one file, as their indices {i, j} with i < j, the pairs
+// taken in the order of j, then of i; none when all are apart.
+std::optional<std::pair<size_t, size_t>> first_same(const std::vector<file_identity>& files);
 
 }  // namespace file

@@ -1,15 +1,13 @@
-// Streams a PDF of vector pages: each page's content stream, given as operator text, is
-// compressed (FlateDecode) and written as soon as the page is added; the page tree, the
-// catalogue and the cross-reference table come last. Nothing but the object offsets and the
-// page labels is kept in memory.
+// A PDF of vector pages: each page's content stream, given as operator text, is compressed
+// (FlateDecode) and written as soon as the page is added; the page tree, the catalogue and
+// the cross-reference table come last (see object_writer.hpp).
 //
 // The document (PDF 1.7) carries one optional content group per name given, all on in the
-// default configuration, so that viewers list them as layers a user can hide; a page's
-// content marks what belongs to group i with "/OC /oc<i> BDC ... EMC" (see group_tag()),
-// every page sharing one resource dictionary that names them all. Each page's TrimBox is its
-// MediaBox, the catalogue asks viewers not to scale the pages when printing and labels each
-// page, and the trailer's /ID is a hash of every byte before it, so that the same pages give
-// the same file, byte for byte.
+// default configuration and listed in its order, so that viewers show them as layers a user
+// can hide; a page's content marks what belongs to group i with "/OC /oc<i> BDC ... EMC" (see
+// group_tag()), every page sharing one resource dictionary that names them all. Each page's
+// TrimBox is its MediaBox, and the trailer's /ID is a hash of every byte before it, so that
+// the same pages give the same file, byte for byte.
 //
 // LIMITATIONS
 // - A page's content is held whole, uncompressed and compressed, while it is written: some
@@ -17,13 +15,10 @@
 // - The /ID is a 128-bit FNV-1a hash: stable and content-derived, not a cryptographic digest.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "io/byte_sink.hpp"
-#include "io/status.hpp"
+#include "pdf/object_writer.hpp"
 
 namespace pdf {
 
@@ -42,35 +37,37 @@ std::string group_tag(int i);
 
 class vector_pdf_writer {
 public:
-    // `page_count` pages will follow. Nothing is written until begin().
+    // `page_count` pages will follow. The header, the information, the groups and the shared
+    // resources are written at once.
     vector_pdf_writer(io::byte_sink& out, int page_count, document_info info, std::vector<std::string> groups);
 
-    // The header, the information, the groups and the shared resources. Every call returns
-    // false once the sink has failed.
-    bool begin();
-    bool add_page(const vector_page& page);
-    // The page tree, catalogue, cross-reference table and trailer; false too when fewer
-    // pages than announced were added.
-    bool finish();
-    const io::status& status() const { return status_; }
+    // A page beyond those announced fails the document (EINVAL).
+    void add_page(const vector_page& page);
+    // The page tree, catalogue, cross-reference table and trailer. Fine, or the first
+    // failure; too few pages fail it too.
+    io::status finish();
 
 private:
-    bool put(const std::string& text);
-    bool put_bytes(const uint8_t* data, size_t size);
-    void begin_object(int number);
+    // Every byte on to the sink, hashed on the way for the document's /ID.
+    class hashing_sink final : public io::byte_sink {
+    public:
+        explicit hashing_sink(io::byte_sink& out);
+        bool write(const uint8_t* data, size_t size) override;
+        std::string hex() const;
+
+    private:
+        io::byte_sink& out_;
+        unsigned __int128 hash_;  // FNV-1a of every byte written
+    };
+
     int group_object(int i) const { return first_group + i; }
     int page_object(int page) const { return first_group + int(groups_.size()) + 2 * page; }
-    static constexpr int first_group = 5;  // after catalogue, page tree, information, resources
+    static constexpr int resources = 4, first_group = 5;
 
-    io::byte_sink& out_;
+    hashing_sink out_;
     int page_count_;
-    document_info info_;
     std::vector<std::string> groups_;
-    std::vector<std::string> labels_;
-    std::vector<uint64_t> offsets_;  // of each object, by number; 0 for object 0
-    uint64_t written_ = 0;
-    unsigned __int128 hash_;  // FNV-1a of every byte written
-    io::status status_;
+    object_writer w_;
 };
 
 }  // namespace pdf

@@ -37,44 +37,15 @@ bool write_chunk(byte_sink& out, const char type[4], const uint8_t* data, size_t
     return out.write(head, 8) && (size == 0 || out.write(data, size)) && out.write(tail, 4);
 }
 
-bool write_header(const rgba_image& image, byte_sink& out) {
+bool write_header(int width, int height, byte_sink& out) {
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     uint8_t ihdr[13] = {};
-    put_u32(ihdr, uint32_t(image.width));
-    put_u32(ihdr + 4, uint32_t(image.height));
+    put_u32(ihdr, uint32_t(width));
+    put_u32(ihdr + 4, uint32_t(height));
     ihdr[8] = 8;  // bit depth
     ihdr[9] = 2;  // truecolour; compression, filter and interlace methods stay 0
     return out.write(signature, 8) && write_chunk(out, "IHDR", ihdr, sizeof ihdr);
 }
-
-// The zlib stream cut into IDAT chunks. A full chunk is written only once more bytes come,
-// so that the last one is never empty.
-class idat_chunks final : public byte_sink {
-public:
-    explicit idat_chunks(byte_sink& out) : out_(out), chunk_(idat_size) {}
-
-    bool write(const uint8_t* data, size_t size) override {
-        while (size > 0) {
-            if (used_ == idat_size && !emit()) return false;
-            size_t n = std::min(size, idat_size - used_);
-            std::memcpy(chunk_.data() + used_, data, n);
-            used_ += n, data += n, size -= n;
-        }
-        return true;
-    }
-    bool finish() { return emit(); }
-
-private:
-    bool emit() {
-        bool ok = write_chunk(out_, "IDAT", chunk_.data(), used_);
-        used_ = 0;
-        return ok;
-    }
-
-    byte_sink& out_;
-    std::vector<uint8_t> chunk_;
-    size_t used_ = 0;
-};
 
 // Compiled for AVX2 too, where the loop vectorises into byte shuffles.
 __attribute__((target_clones("avx2", "default"))) void rgba_to_rgb(const uint8_t* __restrict rgba, size_t pixels,
@@ -212,64 +183,42 @@ private:
     filter last_filter_ = filter::up;
 };
 
-// Passes bytes on until the sink first refuses them, then takes no more; keeps why.
-class latch final : public byte_sink {
+// Bytes on to `out`, its first refusal kept in `status`, nothing offered after it.
+class recorded_sink final : public byte_sink {
 public:
-    explicit latch(byte_sink* out) : out_(out) {}
-    bool write(const uint8_t* data, size_t size) override { return out_ && status_.write(*out_, data, size); }
-    bool open() const { return out_ && status_.ok(); }
-    const io::status& status() const { return status_; }
+    recorded_sink(byte_sink& out, io::status& status) : out_(out), status_(status) {}
+    bool write(const uint8_t* data, size_t size) override { return status_.write(out_, data, size); }
 
 private:
-    byte_sink* out_;
-    io::status status_;
+    byte_sink& out_;
+    io::status& status_;
 };
-
-// The zlib stream to the IDAT chunks of the file and to a copy, for as long as either takes
-// it. The chunks fail only when the file does.
-class tee final : public byte_sink {
-public:
-    tee(idat_chunks& idat, const latch& file, latch& copy) : idat_(idat), file_(file), copy_(copy) {}
-    bool write(const uint8_t* data, size_t size) override {
-        bool to_file = file_.open() && idat_.write(data, size);
-        return copy_.write(data, size) || to_file;
-    }
-
-private:
-    idat_chunks& idat_;
-    const latch& file_;
-    latch& copy_;
-};
-
-// The file's status: failed once the file refused bytes.
-io::status write_image(const rgba_image& image, byte_sink& out, byte_sink* image_data) {
-    latch file(&out), copy(image_data);
-    write_header(image, file);
-    if (!file.open() && !copy.open()) return file.status();
-    idat_chunks idat(file);
-    tee stream(idat, file, copy);
-    flate::zlib_stream z(size_t(image.width) * 3 + 1, stream);
-    row_stage rows(image.width);
-    const bool hinted = bool(image.inked_blocks);
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row = image.row(y);
-        if (!rows.add(row, hinted ? image.inked_blocks(y) : nullptr, hinted, z)) return file.status();
-    }
-    z.finish();  // a failure here is the file's or the copy's, which each tells
-    if (file.open() && idat.finish()) write_chunk(file, "IEND", nullptr, 0);
-    return file.status();
-}
 
 }  // namespace
 
-bool write_png(const rgba_image& image, byte_sink& out, std::string& error, byte_sink* image_data) {
-    if (image.width <= 0 || image.height <= 0) {
-        error = "an image needs a width and a height of at least one pixel";
-        return false;
+io::status write_image_data(const rgba_image& image, byte_sink& out) {
+    io::status status;
+    recorded_sink stream(out, status);
+    flate::zlib_stream z(size_t(image.width) * 3 + 1, stream);
+    row_stage rows(image.width);
+    const bool hinted = bool(image.inked_blocks);
+    for (int y = 0; y < image.height && status.ok(); ++y) {
+        rows.add(image.row(y), hinted ? image.inked_blocks(y) : nullptr, hinted, z);
     }
-    io::status status = write_image(image, out, image_data);
-    if (!status.ok()) error = "the image data could not be written out: " + status.message();
-    return status.ok();
+    if (status.ok()) z.finish();
+    return status;
+}
+
+io::status write_png(int width, int height, std::span<const uint8_t> image_data, byte_sink& out) {
+    if (width <= 0 || height <= 0) return io::status::failure("an image needs a width and a height of at least one pixel");
+    io::status status;
+    recorded_sink file(out, status);
+    write_header(width, height, file);
+    for (size_t at = 0; at < image_data.size() && status.ok(); at += idat_size) {
+        write_chunk(file, "IDAT", image_data.data() + at, std::min(idat_size, image_data.size() - at));
+    }
+    if (status.ok()) write_chunk(file, "IEND", nullptr, 0);
+    return status;
 }
 
 }  // namespace png

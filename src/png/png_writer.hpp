@@ -1,17 +1,21 @@
-// Streams an RGBA raster into a PNG file as 8-bit RGB (the alpha bytes are left out).
+// An RGBA raster as an 8-bit RGB PNG file (the alpha bytes are left out), in two steps: the
+// image data, which the image PDF carries too, then the file around it.
+//
+// The image data is one zlib stream with a 32 KiB window over the filtered rows (see
+// row_filter.hpp and deflate/zlib_stream.hpp). Rows are read straight from the raster; a row
+// equal to the one above is neither converted nor filtered. Besides the encoder, the writer
+// keeps two RGB scanlines.
 //
 // The file holds the signature, IHDR, IDAT chunks of exactly 32,768 data bytes but the last
-// (1 to 32,768 bytes), and IEND: no other chunk. The image data is one zlib stream with a
-// 32 KiB window over the filtered rows (see row_filter.hpp and zlib_stream.hpp).
-// Rows are read straight from the raster; a row equal to the one above is neither converted
-// nor filtered. Besides the encoder, the writer keeps two RGB scanlines and one chunk.
+// (1 to 32,768 bytes), and IEND: no other chunk.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <string>
+#include <span>
 
 #include "io/byte_sink.hpp"
+#include "io/status.hpp"
 
 namespace png {
 
@@ -29,15 +33,13 @@ struct rgba_image {
 
 inline constexpr size_t idat_size = 32768;
 
-// Encodes `image` into `out`. On failure returns false with `error` saying what failed: an
-// image without pixels is refused before anything is written, otherwise it is `out` that
-// refused bytes, and `error` ends with the system's reason it left in errno (see
-// byte_sink.hpp). Out of memory throws std::bad_alloc.
-//
-// With `image_data`, the zlib stream (the IDAT chunks' data, joined) goes there too, as it is
-// made; the encoding then goes on while either sink takes bytes, so that a failing file does
-// not cut the copy short, nor a failing copy the file. Whether the copy is whole is the
-// copy's to tell.
-bool write_png(const rgba_image& image, io::byte_sink& out, std::string& error, io::byte_sink* image_data = nullptr);
+// The image data of `image` (at least one pixel wide) into `out`: fine, or the sink's first
+// refusal with the reason it left in errno (see byte_sink.hpp). Out of memory throws
+// std::bad_alloc.
+io::status write_image_data(const rgba_image& image, io::byte_sink& out);
+
+// The PNG file of a width x height image whose image data is `image_data`, into `out`: fine,
+// or why not (an image without pixels is refused before anything is written).
+io::status write_png(int width, int height, std::span<const uint8_t> image_data, io::byte_sink& out);
 
 }  // namespace png

@@ -2,7 +2,6 @@
 
 #include "geometry/figures.hpp"
 #include "geometry/stroker.hpp"
-#include "text/truetype_face.hpp"
 
 namespace raster {
 
@@ -16,13 +15,6 @@ void canvas::clear() {
     premultiplied c(color_);
     const uint8_t px[4] = {uint8_t(c.channel[0]), uint8_t(c.channel[1]), uint8_t(c.channel[2]), uint8_t(c.channel[3])};
     page_.fill(px);
-}
-
-bool canvas::load_font_face(const std::string& path, double points, std::string& reason) {
-    auto face = text::truetype_face::load(path, points, reason);
-    if (!face) return false;
-    face_ = std::move(face);
-    return true;
 }
 
 void canvas::set_line_width(double width) { line_width_ = width; }

@@ -1,5 +1,5 @@
-// The drawing context of one sheet: a page raster, a current colour, a line width, a text
-// face and a current path.
+// The drawing context of one sheet: a page raster, a current colour, a line width and a
+// current path.
 //
 // Coordinates are page pixels: the origin is the page's top-left corner, x grows to the
 // right and y downwards, and pixel (i, j) is the square from (i, j) to (i + 1, j + 1).
@@ -19,17 +19,12 @@
 // - Non-finite coordinates draw nothing where they occur.
 #pragma once
 
-#include <memory>
-#include <string>
 #include <string_view>
 
 #include "geometry/path.hpp"
 #include "raster/composite.hpp"
 #include "raster/page.hpp"
-
-namespace text {
-class truetype_face;
-}
+#include "text/layout.hpp"
 
 namespace raster {
 
@@ -68,34 +63,22 @@ public:
     // Strokes the current path onto the page with the current colour, then empties the path.
     void stroke();
 
-    // Reads the TrueType font at `path` and makes it the text face at `points` (at 72 dpi: an em
-    // of `points` pixels), unhinted. On failure nothing changes, `reason` says why and the
-    // result is false.
-    bool load_font_face(const std::string& path, double points, std::string& reason);
-    // Draws one line of text in the current face and colour, laid out by text/layout.hpp from
-    // the anchor point (x, y) and the anchor fractions ax, ay. Without a loaded font, the
-    // built-in 6 x 13 bitmap face is used. When the loaded font's file can no longer be read
-    // for a glyph, the face is dropped and font_error() says why: this text and all text
-    // after it are drawn in the built-in face, text drawn before keeps the font's glyphs.
-    void draw_text_anchored(std::string_view text, double x, double y, double ax, double ay);
+    // Fills the glyphs and cells of laid-out text with the current colour, each unit of the
+    // layout `pixels_per_unit` page pixels. A glyph whose outline flattens to more than
+    // 2^20 points is left out: it bounds the memory a hostile font can claim.
+    void draw_text(const text::laid_out_text& t, double pixels_per_unit = 1);
+    // One line of text in `face` (the built-in 6 x 13 bitmap face when it is null), laid out
+    // by text/layout.hpp from the anchor point (x, y) and the anchor fractions ax, ay.
+    void draw_text_anchored(const text::truetype_face* face, std::string_view text, double x, double y, double ax,
+                            double ay);
 
-    // The loaded face, or null while the built-in face is in use. It holds the glyphs of all
-    // text drawn in it, which it gives again without reading the font.
-    const text::truetype_face* face() const { return face_.get(); }
-    // Why the loaded face was dropped while drawing, or empty.
-    const std::string& font_error() const { return font_error_; }
     const page& pixels() const { return page_; }
 
 private:
-    void draw_truetype_text(std::string_view text, double x, double y, double ax, double ay);
-    void draw_bitmap_text(std::string_view text, double x, double y, double ax, double ay);
-
     page page_;
     color color_;
     double line_width_ = 1;
     geometry::path path_;
-    std::unique_ptr<text::truetype_face> face_;
-    std::string font_error_;
 };
 
 // A drawing context with a transparent width x height page.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace text::bitmap_face {
@@ -18,5 +19,11 @@ using cell = std::array<uint8_t, cell_height>;
 
 // The cell of character c, or null when c is outside U+0020 to U+007E.
 const cell* glyph_of(char32_t c);
+
+// Whether the pixel in `row` (from the top) and `col` (from the left) of a cell is set;
+// none is beyond the cell's width.
+constexpr bool is_set(const cell& c, int row, int col) {
+    return col >= 0 && col < cell_width && (c[std::size_t(row)] & (0x20 >> col)) != 0;
+}
 
 }  // namespace text::bitmap_face

@@ -113,4 +113,12 @@ std::vector<placed_cell> layout_bitmap(std::string_view text, double x, double y
     return out;
 }
 
+laid_out_text lay_out(const truetype_face* face, std::string_view text, double x, double y, double ax, double ay) {
+    if (face) {
+        laid_out_text t{layout_truetype(*face, text, x, y, ax, ay), {}};
+        if (face->status().ok()) return t;
+    }
+    return {{}, layout_bitmap(text, x, y, ax, ay)};
+}
+
 }  // namespace text

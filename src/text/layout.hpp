@@ -1,5 +1,7 @@
-// One line of text laid out on the page: where each glyph's outline or each built-in cell
-// lands, in page pixels (y down). Backends only fill what the layout places.
+// One line of text laid out: where each glyph's outline or each built-in cell lands, in the
+// units of the anchor point (page pixels, y down, for a canvas; the label grid for a sheet's
+// label, see label.hpp), one unit being what the face calls a pixel. Backends only fill what
+// the layout places.
 //
 // With a TrueType face the pen is held in 1/64 pixel, starting at the anchor point times 64
 // truncated toward zero. Before every character but the first it moves by the pair's
@@ -36,8 +38,18 @@ struct placed_cell {
     const bitmap_face::cell* cell;
 };
 
+// A line in one face: the TrueType face's glyphs, or the built-in face's cells.
+struct laid_out_text {
+    std::vector<placed_glyph> glyphs;
+    std::vector<placed_cell> cells;
+};
+
 std::vector<placed_glyph> layout_truetype(const truetype_face& face, std::string_view text, double x, double y,
                                           double ax, double ay);
 std::vector<placed_cell> layout_bitmap(std::string_view text, double x, double y, double ax, double ay);
+
+// The text in `face`, or in the built-in face when it is null or when the face's file fails
+// while the glyphs are read (the face's status() then says why): one face for the whole text.
+laid_out_text lay_out(const truetype_face* face, std::string_view text, double x, double y, double ax, double ay);
 
 }  // namespace text

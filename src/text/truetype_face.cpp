@@ -127,7 +127,7 @@ std::vector<uint8_t> table_bytes(FT_Face face, FT_ULong tag) {
 
 }  // namespace
 
-truetype_face::truetype_face(std::unique_ptr<freetype> ft) : ft_(std::move(ft)) {}
+truetype_face::truetype_face(std::unique_ptr<freetype> ft, std::string path) : ft_(std::move(ft)), path_(std::move(path)) {}
 truetype_face::~truetype_face() = default;
 
 bool truetype_face::freetype::open(size_t size, std::string& reason) {
@@ -166,29 +166,28 @@ bool truetype_face::freetype::open(size_t size, std::string& reason) {
     return true;
 }
 
-std::unique_ptr<truetype_face> truetype_face::load(const std::string& path, double pixels_per_em,
-                                                   std::string& reason) try {
-    auto ft = std::make_unique<freetype>();
-    size_t size = 0;
-    if (!open_file(path, ft->fd, size, reason)) return nullptr;
-    bool usable = ft->open(size, reason);
-    if (ft->out_of_memory) throw std::bad_alloc();
-    if (!usable) return nullptr;
-    auto kern = table_bytes(ft->face, TTAG_kern);
-    if (ft->out_of_memory) throw std::bad_alloc();
-    if (!ft->read_error.empty()) {
-        reason = ft->read_error;
-        return nullptr;
+loaded_face load_font_face(const std::string& path, double points) {
+    std::string reason;
+    try {
+        auto ft = std::make_unique<truetype_face::freetype>();
+        size_t size = 0;
+        if (!open_file(path, ft->fd, size, reason)) return {nullptr, io::status::failure(reason, path)};
+        bool usable = ft->open(size, reason);
+        if (ft->out_of_memory) throw std::bad_alloc();
+        if (!usable) return {nullptr, io::status::failure(reason, path)};
+        auto kern = table_bytes(ft->face, TTAG_kern);
+        if (ft->out_of_memory) throw std::bad_alloc();
+        if (!ft->read_error.empty()) return {nullptr, io::status::failure(ft->read_error, path)};
+        FT_UShort units_per_em = ft->face->units_per_EM;
+        std::unique_ptr<truetype_face> face(new truetype_face(std::move(ft), path));
+        face->kern_ = kern_table(kern);
+        face->em_64_ = std::llround(points * 64);
+        face->units_per_em_ = units_per_em;
+        return {std::move(face), {}};
+    } catch (const std::bad_alloc&) {
+        // A font too big for the memory left is one the labels do without.
+        return {nullptr, io::status::failure("out of memory", path)};
     }
-    FT_UShort units_per_em = ft->face->units_per_EM;
-    std::unique_ptr<truetype_face> result(new truetype_face(std::move(ft)));
-    result->kern_ = kern_table(kern);
-    result->em_64_ = std::llround(pixels_per_em * 64);
-    result->units_per_em_ = units_per_em;
-    return result;
-} catch (const std::bad_alloc&) {
-    reason = "out of memory";
-    return nullptr;
 }
 
 int64_t truetype_face::scale(int64_t v) const {
@@ -215,7 +214,11 @@ std::optional<glyph> truetype_face::read_glyph(char32_t c) const {
     // Skipping the glyph, or taking it with a part missing, would make a wrong sheet pass
     // for a good one.
     if (ft_->out_of_memory || e == FT_Err_Out_Of_Memory) throw std::bad_alloc();
-    if (!ft_->read_error.empty()) throw unreadable_font(ft_->read_error);
+    if (!ft_->read_error.empty()) {
+        status_.fail(ft_->read_error);
+        status_.about(path_);
+        return {};
+    }
     if (e) return {};
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return {};

@@ -20,10 +20,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "io/status.hpp"
 #include "text/kern_table.hpp"
 
 namespace text {
@@ -40,35 +40,42 @@ struct glyph {
     int64_t advance;  // 1/64 pixel
 };
 
-// The font file failed to be read, or turned out shorter than when it was opened, after its
-// face was loaded; what() is the reason. Whatever the face would give then is not the font's.
-class unreadable_font : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+class truetype_face;
+
+// A face, or why there is none: the status names the file.
+struct loaded_face {
+    std::unique_ptr<truetype_face> face;
+    io::status status;
 };
+
+// Opens the file at `path` and parses its tables, for a face of `points` at 72 dpi (an em of
+// `points` pixels); from a font collection the first font is taken. No face when the file
+// cannot be read or is not a TrueType font with quadratic outlines and a Unicode character
+// map, nor when memory runs out while it is parsed.
+loaded_face load_font_face(const std::string& path, double points);
 
 class truetype_face {
 public:
-    // Opens the file and parses its tables; from a font collection the first font is taken.
-    // Returns null with `reason` set when the file cannot be read or is not a TrueType font
-    // with quadratic outlines and a Unicode character map.
-    static std::unique_ptr<truetype_face> load(const std::string& path, double pixels_per_em, std::string& reason);
     ~truetype_face();
 
     // The glyph of character c with its outline shifted right by `shift_64` (1/64 pixel), or
     // nothing when the font's outline of it is unusable. Each character's glyph is read from
     // the file once, at its first call, and kept: a later call for it reads nothing and
-    // cannot fail to. Throws std::bad_alloc when memory runs out, unreadable_font when the
-    // file cannot be read, and from then on for every glyph not read before.
+    // cannot fail to. Throws std::bad_alloc when memory runs out. When the file cannot be
+    // read, status() says why, and from then on every glyph not read before is nothing.
     std::optional<glyph> glyph_of(char32_t c, int64_t shift_64) const;
+    // Fine, or the first read of the file that failed, or found it shorter than when it was
+    // opened, since the face was loaded: whatever the face gave since is not the font's.
+    const io::status& status() const { return status_; }
     // The kerning between two characters in 1/64 pixel, 0 without a value.
     int64_t kerning(char32_t left, char32_t right) const;
     // The distance between baselines in 1/64 pixel.
     int64_t line_height() const;
 
 private:
+    friend loaded_face load_font_face(const std::string& path, double points);
     struct freetype;
-    explicit truetype_face(std::unique_ptr<freetype> ft);
+    truetype_face(std::unique_ptr<freetype> ft, std::string path);
     int64_t scale(int64_t font_units) const;
     std::optional<glyph> read_glyph(char32_t c) const;
 
@@ -77,6 +84,8 @@ private:
     kern_table kern_;
     int64_t em_64_ = 0;  // the em in 1/64 pixel
     int64_t units_per_em_ = 0;
+    std::string path_;
+    mutable io::status status_;
 };
 
 }  // namespace text

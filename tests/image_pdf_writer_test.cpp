@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "pdf/pdf_writer.hpp"
+#include "pdf/image_pdf_writer.hpp"
 #include "memory_sink.hpp"
 #include "pdf_check.hpp"
 
@@ -40,25 +40,18 @@ bytes inflated(const bytes& z) {
     return out;
 }
 
-const pdf::page_image a4{7, 5, 595.2756, 841.8898, "Layer 0"};
+pdf::page_image a4(const bytes& image) { return {7, 5, 595.2756, 841.8898, "Layer 0", image}; }
 
 bytes two_pages(const bytes& first, const bytes& second) {
     memory_sink sink;
-    pdf::pdf_writer w(sink, 2, "Stencil sheets (test)", "stencil-sheets 9.9");
-    EXPECT_TRUE(w.begin());
-    EXPECT_TRUE(w.begin_page(a4));
-    // The image data in two pieces, as an encoder hands it over.
-    EXPECT_TRUE(w.image_data().write(first.data(), 10));
-    EXPECT_TRUE(w.image_data().write(first.data() + 10, first.size() - 10));
-    EXPECT_TRUE(w.end_page());
-    EXPECT_TRUE(w.begin_page({4, 9, 100, 50.5, "Layer 1"}));
-    EXPECT_TRUE(w.image_data().write(second.data(), second.size()));
-    EXPECT_TRUE(w.end_page());
-    EXPECT_TRUE(w.finish());
+    pdf::image_pdf_writer w(sink, 2, "Stencil sheets (test)", "stencil-sheets 9.9");
+    w.add_page(a4(first));
+    w.add_page({4, 9, 100, 50.5, "Layer 1", second});
+    EXPECT_EQ(w.finish().message(), "");
     return sink.data;
 }
 
-TEST(pdf_writer, pages_carry_their_image_streams_byte_for_byte) {
+TEST(image_pdf_writer, pages_carry_their_image_streams_byte_for_byte) {
     bytes first = zlib_image(7, 5, 1), second = zlib_image(4, 9, 2);
     bytes file = two_pages(first, second);
     std::string error;
@@ -108,7 +101,7 @@ TEST(pdf_writer, pages_carry_their_image_streams_byte_for_byte) {
     }
 }
 
-TEST(pdf_writer, passes_qpdf_check) {
+TEST(image_pdf_writer, passes_qpdf_check) {
     if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf not installed";
     bytes file = two_pages(zlib_image(7, 5, 3), zlib_image(4, 9, 4));
     std::string path = "pdf-writer-test-" + std::to_string(getpid()) + ".pdf";
@@ -118,42 +111,39 @@ TEST(pdf_writer, passes_qpdf_check) {
     EXPECT_EQ(status, 0);
 }
 
-TEST(pdf_writer, fails_from_the_first_failed_write_on) {
+TEST(image_pdf_writer, fails_from_the_first_failed_write_on) {
     bytes image = zlib_image(7, 5, 5);
     for (size_t fail_after : {size_t(5), size_t(300), size_t(700)}) {
         memory_sink sink;
         sink.fail_after = fail_after;
-        pdf::pdf_writer w(sink, 1, "t", "p");
-        bool ok = w.begin() && w.begin_page(a4) && w.image_data().write(image.data(), image.size()) && w.end_page();
-        EXPECT_FALSE(ok && w.finish()) << fail_after;
-        EXPECT_FALSE(w.finish()) << fail_after;
+        pdf::image_pdf_writer w(sink, 1, "t", "p");
+        w.add_page(a4(image));
+        EXPECT_EQ(w.finish().error(), ENOSPC) << fail_after;
         EXPECT_LE(sink.data.size(), fail_after);
-        EXPECT_EQ(w.status().error(), ENOSPC) << fail_after;
+        EXPECT_EQ(sink.refusals, 1) << fail_after;
     }
 }
 
 // A page beyond those announced has no object numbers: it fails, writes nothing, and the
 // document stays failed.
-TEST(pdf_writer, refuses_a_page_more_than_announced) {
+TEST(image_pdf_writer, refuses_a_page_more_than_announced) {
     memory_sink sink;
-    pdf::pdf_writer w(sink, 1, "t", "p");
+    pdf::image_pdf_writer w(sink, 1, "t", "p");
     bytes image = zlib_image(7, 5, 7);
-    ASSERT_TRUE(w.begin() && w.begin_page(a4) && w.image_data().write(image.data(), image.size()) && w.end_page());
+    w.add_page(a4(image));
     size_t before = sink.data.size();
-    EXPECT_FALSE(w.begin_page(a4));
-    EXPECT_FALSE(w.image_data().write(image.data(), image.size()));
-    EXPECT_FALSE(w.end_page());
-    EXPECT_FALSE(w.finish());
+    w.add_page(a4(image));
     EXPECT_EQ(sink.data.size(), before);
-    EXPECT_EQ(w.status().error(), EINVAL);
+    EXPECT_EQ(w.finish().error(), EINVAL);
+    EXPECT_EQ(sink.data.size(), before);
 }
 
-TEST(pdf_writer, refuses_to_finish_with_pages_missing) {
+TEST(image_pdf_writer, refuses_to_finish_with_pages_missing) {
     memory_sink sink;
-    pdf::pdf_writer w(sink, 2, "t", "p");
+    pdf::image_pdf_writer w(sink, 2, "t", "p");
     bytes image = zlib_image(7, 5, 6);
-    ASSERT_TRUE(w.begin() && w.begin_page(a4) && w.image_data().write(image.data(), image.size()) && w.end_page());
-    EXPECT_FALSE(w.finish());
+    w.add_page(a4(image));
+    EXPECT_EQ(w.finish().reason(), "the document is incomplete");
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "outputs/sheet.hpp"
+
+#include "backends/raster_sheet.hpp"
+#include "io/memory_sink.hpp"
+#include "png/png_writer.hpp"
+
+namespace outputs {
+
+sheet::sheet(int layer, const design::parameters& p, const std::string& font_path)
+    : layer_(layer), parameters_(p), shapes_(design::sheet_shapes(layer, p)),
+      label_(text::lay_out_label(*design::label_of(shapes_), font_path)) {}
+
+const sheet::image& sheet::raster() const {
+    if (raster_) return *raster_;
+    const raster::canvas dc = backends::draw_raster_sheet(drawing());
+    const raster::page& page = dc.pixels();
+    png::rgba_image pixels{page.width(), page.height(), [&page](int y) { return page.row(y); }, nullptr};
+    // On white paper the page knows where its rows may hold ink: the writer looks only there.
+    if (page.white_background()) pixels.inked_blocks = [&page](int y) { return page.ink_blocks(y); };
+    io::memory_sink data;
+    png::write_image_data(pixels, data);  // memory never refuses
+    raster_ = image{page.width(), page.height(), std::move(data.bytes)};
+    return *raster_;
+}
+
+}  // namespace outputs

@@ -1,0 +1,45 @@
+// One layer's sheet, built once and handed to every output of the run: its shapes, its label
+// laid out in the font loaded for it, and, when an output asks for it, its image.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backends/drawing.hpp"
+#include "design/parameters.hpp"
+#include "design/shapes.hpp"
+#include "text/label.hpp"
+
+namespace outputs {
+
+class sheet {
+public:
+    // Layer `layer` for `p`, its label in the font at `font_path`, read afresh for this sheet
+    // (the built-in face stands in when it cannot be used: label().font says why).
+    sheet(int layer, const design::parameters& p, const std::string& font_path);
+
+    int layer() const { return layer_; }
+    const design::parameters& parameters() const { return parameters_; }
+    const text::sheet_label& label() const { return label_; }
+    backends::drawing drawing() const { return {shapes_, label_.glyphs, parameters_.paper}; }
+
+    // The sheet at design::scale pixels per millimetre: its size and the image data of its
+    // PNG (png/png_writer.hpp), rendered and encoded at the first call. Throws std::bad_alloc
+    // when memory runs out.
+    struct image {
+        int width, height;
+        std::vector<uint8_t> data;
+    };
+    const image& raster() const;
+
+private:
+    int layer_;
+    design::parameters parameters_;
+    std::vector<design::shape> shapes_;
+    text::sheet_label label_;
+    mutable std::optional<image> raster_;
+};
+
+}  // namespace outputs

@@ -1,0 +1,27 @@
+// A sheet's label, laid out once for every output of the sheet: in the font loaded for it, at
+// the design's em (design::label_em), on the design's label grid (design::label_grid steps
+// per millimetre). Every output, at whatever scale it draws, takes the same glyphs at the
+// same places from it: the raster multiplies the steps by its pixels per step, the vector
+// files divide them into millimetres.
+#pragma once
+
+#include <string>
+
+#include "design/shapes.hpp"
+#include "io/status.hpp"
+#include "text/layout.hpp"
+
+namespace text {
+
+struct sheet_label {
+    std::string text;
+    laid_out_text glyphs;  // in steps of the label grid, y down from the page's top
+    // Fine, or why the label is in the built-in face: the font could not be loaded, or its
+    // file failed while the label's glyphs were read. Names the font.
+    io::status font;
+};
+
+// The label `l` in the font at `font_path`, read afresh for this sheet.
+sheet_label lay_out_label(const design::label& l, const std::string& font_path);
+
+}  // namespace text
