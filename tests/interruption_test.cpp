@@ -1,5 +1,5 @@
-// Runs interrupted mid-write, by signals and by each other: the sheets at their names are
-// always the old ones or whole new ones, and the run's temporary files go with it.
+// Runs interrupted mid-write, by signals and by each other: each name always holds the old
+// sheet or a whole new one, and a run's temporary files go with it but after SIGKILL.
 #include <atomic>
 #include <set>
 
