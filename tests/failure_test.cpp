@@ -111,7 +111,8 @@ void expect_whole_sheets_or_out_of_memory(const scratch& dir, const result& r, c
     auto lines = lines_of(r.err);
     bool warned = !lines.empty() && lines[0].find("warning") != std::string::npos;
     if (warned) {
-        EXPECT_EQ(lines[0], "stencil-sheets: warning: assets/iosevka-heavy.ttf: out of memory; labels use the built-in face");
+        EXPECT_EQ(lines[0].rfind("stencil-sheets: warning: assets/iosevka-heavy.ttf: out of memory; labels use the built-in face on layer", 0), 0u)
+            << lines[0];
     }
     auto want = std::vector<std::string>(warned ? 1 : 0, lines.empty() ? "" : lines[0]);
     if (r.status == 2) want.push_back("stencil-sheets: out of memory");
