@@ -57,21 +57,21 @@ void run(const char* what, const std::vector<double>& values, int rounds) {
 #endif
     contenders.push_back({"printf and strtod", printf_shortest, {}});
     std::string text;
-    size_t written = 0;
+    volatile size_t written = 0;  // so that no round's work can be left out
     for (int round = 0; round < rounds; ++round) {
         for (contender& c : contenders) {
             const auto start = clock_type::now();
             for (double v : values) {
                 text.clear();
                 c.append(text, v);
-                written += text.size();
+                written = written + text.size();
             }
             c.seconds.push_back(std::chrono::duration<double>(clock_type::now() - start).count());
         }
     }
     const double base = median(contenders[0].seconds);
-    std::printf("%s (%zu values, %d rounds, %zu bytes): append_shortest %.1f ns a value\n", what, values.size(),
-                rounds, written, base / double(values.size()) * 1e9);
+    std::printf("%s (%zu values, %d rounds): append_shortest %.1f ns a value\n", what, values.size(), rounds,
+                base / double(values.size()) * 1e9);
     for (size_t i = 1; i < contenders.size(); ++i) {
         std::printf("  %s / append_shortest: %.2f\n", contenders[i].name, median(contenders[i].seconds) / base);
     }

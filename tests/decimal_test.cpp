@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "decimal_values.hpp"
 #include "numbers/decimal.hpp"
@@ -112,6 +113,18 @@ TEST(decimal, millimetres_are_four_decimals_exactly) {
         const double below = v - 4 * (v - std::nextafter(v, -HUGE_VAL)), above = v + 4 * (std::nextafter(v, HUGE_VAL) - v);
         return written == four_decimals(below) || written == four_decimals(above) ? written : exact;
     });
+}
+
+// The quick path rounds v * 1e4 as computed, half to even: a value given to five decimals
+// ending in 5 comes out rounded to even, on whichever side of halfway its double lies.
+TEST(decimal, millimetres_round_the_product_half_to_even) {
+    const std::pair<double, const char*> cases[] = {{0.00025, "0.0002"}, {0.00035, "0.0004"}, {0.00045, "0.0004"},
+                                                    {0.00005, "0"},      {-0.00025, "-0.0002"}, {2.00025, "2.0002"}};
+    for (const auto& [v, written] : cases) {
+        std::string text;
+        numbers::append_millimetres(text, v);
+        EXPECT_EQ(text, written) << hex(v);
+    }
 }
 
 }  // namespace

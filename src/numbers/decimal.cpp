@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,7 @@ struct power_of_ten {
     int log2;
 };
 
-// Whole numbers of up to 1,057 bits for the table's computation: 32-bit limbs, lowest first.
+// Whole numbers of up to 1,025 bits for the table's computation: 32-bit limbs, lowest first.
 using big = std::vector<uint32_t>;
 
 int bit_length(const big& n) { return 32 * int(n.size() - 1) + std::bit_width(n.back()); }
@@ -74,8 +75,8 @@ void divide_by_5(big& n) {
     while (n.back() == 0) n.pop_back();
 }
 
-// Computed exactly at first use rather than written out: 617 entries, a few thousand
-// operations on numbers of at most 33 limbs.
+// Computed exactly at first use rather than written out: 617 entries, from some hundred
+// thousand steps on numbers of at most 33 limbs.
 class powers_of_ten {
 public:
     powers_of_ten() {
@@ -121,8 +122,9 @@ struct decimal {
 // The shortest decimal of c 2^q.
 decimal shortest(uint64_t c, int q) {
     static const powers_of_ten powers;
-    // The interval's ends, 4 c 2^q -+ 2 2^q, as c's are, or -1 below a power of two; they
-    // round back to v, and so belong to the interval, when c is even.
+    // In quarters of 2^q: v is 4c, the interval's ends 4c - 2 and 4c + 2, or 4c - 1 below a
+    // power of two, where the double below is nearer. The ends round back to v, and so
+    // belong to the interval, when c is even.
     const uint64_t cb = c << 2, cbr = cb + 2, odd = c & 1;
     const bool even_spacing = c != hidden_bit || q == min_q;
     const uint64_t cbl = even_spacing ? cb - 2 : cb - 1;
@@ -179,9 +181,9 @@ char* sign_or_special(char* out, double v) {
 
 // A whole |v| in all its digits, as printf's "%.0f": above 2^53 the shortest decimal's
 // zeros would stand for digits that v has.
-char* whole(char* out, size_t room, double magnitude) {
-    if (magnitude < 0x1p64) return std::to_chars(out, out + room, uint64_t(magnitude)).ptr;
-    return out + std::snprintf(out, room, "%.0f", magnitude);
+char* whole(char* out, char* last, double magnitude) {
+    if (magnitude < 0x1p64) return std::to_chars(out, last, uint64_t(magnitude)).ptr;
+    return out + std::snprintf(out, size_t(last - out), "%.0f", magnitude);
 }
 
 // The shortest decimal's digits and the place of its point, counted from the first digit.
@@ -194,7 +196,7 @@ struct digits {
 };
 
 // The digits in fixed notation, when the decimal is not whole: up to 343 characters.
-char* fraction(char* out, const digits& d) {
+char* with_point(char* out, const digits& d) {
     if (d.point > 0) {
         out = std::copy(d.text, d.text + d.point, out);
         *out++ = '.';
@@ -220,30 +222,31 @@ char* scientific(char* out, const digits& d) {
     return std::to_chars(out, out + 3, std::abs(exponent)).ptr;
 }
 
-// Fixed or scientific notation, whichever is shorter, of a finite v > 0; at most 24
+// Fixed or scientific notation, whichever is shorter, of a finite v > 0: at most 24
 // characters.
-char* shortest_notation(char* out, double v) {
+char* shortest_notation(char* out, char* last, double v) {
     const decimal d = shortest(v);
     const digits ds(d);
     const int exponent = ds.point - 1;
     const int scientific_length = ds.count + (ds.count > 1) + (std::abs(exponent) < 100 ? 4 : 5);
     const int fixed_length = d.exponent >= 0 ? ds.point : ds.point > 0 ? ds.count + 1 : ds.count + 2 - ds.point;
     if (fixed_length > scientific_length) return scientific(out, ds);
-    return d.exponent >= 0 ? whole(out, 25, v) : fraction(out, ds);
+    return d.exponent >= 0 ? whole(out, last, v) : with_point(out, ds);
 }
 
-// Fixed notation of a finite v > 0; at most 343 characters.
-char* fixed_notation(char* out, double v) {
+// Fixed notation of a finite v > 0: at most 343 characters.
+char* fixed_notation(char* out, char* last, double v) {
     const decimal d = shortest(v);
-    return d.exponent >= 0 ? whole(out, 344, v) : fraction(out, digits(d));
+    return d.exponent >= 0 ? whole(out, last, v) : with_point(out, digits(d));
 }
 
+// printf's exact digits, for the values too large for the quick path: never a negative zero.
 void append_four_decimals_exactly(std::string& text, double v) {
     char buf[320];  // the widest double in %.4f
     std::string_view s(buf, size_t(std::snprintf(buf, sizeof buf, "%.4f", v)));
     s.remove_suffix(s.size() - 1 - s.find_last_not_of('0'));
     if (s.back() == '.') s.remove_suffix(1);
-    text += s == "-0" ? "0" : s;
+    text += s;
 }
 
 }  // namespace
@@ -251,14 +254,14 @@ void append_four_decimals_exactly(std::string& text, double v) {
 void append_shortest(std::string& text, double v) {
     char buf[32];  // "-", 17 digits, ".", "e-308"; fixed notation only when no longer
     char* end = sign_or_special(buf, v);
-    if (end == nullptr) end = shortest_notation(buf + std::signbit(v), std::abs(v));
+    if (end == nullptr) end = shortest_notation(buf + std::signbit(v), std::end(buf), std::abs(v));
     text.append(buf, end);
 }
 
 void append_shortest_fixed(std::string& text, double v) {
     char buf[350];
     char* end = sign_or_special(buf, v);
-    if (end == nullptr) end = fixed_notation(buf + std::signbit(v), std::abs(v));
+    if (end == nullptr) end = fixed_notation(buf + std::signbit(v), std::end(buf), std::abs(v));
     text.append(buf, end);
 }
 

@@ -16,7 +16,8 @@ void append_shortest(std::string& text, double v);
 // all its zeros.
 void append_shortest_fixed(std::string& text, double v);
 // Millimetres to at most 4 decimals (0.1 micrometre), trailing zeros and a negative zero
-// dropped: "12.5", "0".
+// dropped: v * 1e4 as computed, rounded half to even ("12.5"; "0" for -0.00004; "0.0002"
+// for 0.00025, whose double lies just above it); beyond 1e11, printf's exact digits.
 void append_millimetres(std::string& text, double v);
 // printf's "%.*f": v correctly rounded to `decimals` (>= 0) decimals.
 void append_fixed(std::string& text, double v, int decimals);
