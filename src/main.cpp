@@ -79,6 +79,9 @@ void report(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "stencil-sheets: %s: %s\n", file.c_str(), reason.c_str());
 }
 
+// How the messages name an output: "-" as standard output, like --help's.
+std::string shown(const std::string& path) { return path == "-" ? "standard output" : path; }
+
 bool usable_output_dir(const cli::options& o) {
     if (!o.output_dir) return true;
     struct stat st;
@@ -89,9 +92,13 @@ bool usable_output_dir(const cli::options& o) {
     return !reason;
 }
 
-// What --help and --version print; a failure to write it is an error. (Otherwise standard
-// output carries only the PDF, with --pdf -.)
-int print(const std::string& text) { return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0; }
+// What --help, --version and --dimensions print; a failure to write it is reported like a
+// file's. (Otherwise standard output carries only the PDF, with --pdf -.)
+int print(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    report(shown("-"), std::strerror(errno));
+    return 1;
+}
 
 // The layer's cut SVG and DXF; false, after reporting it, when either could not be written.
 bool write_cut_files(const cli::options& o, int layer, const std::vector<design::shape>& shapes,
@@ -145,8 +152,8 @@ int run(const cli::options& o) {
         if (o.cut) failed |= !write_cut_files(o, layer, shapes, s.dc.face(), o.design);
     }
     std::string error;
-    if (image_pdf && !image_pdf->commit(error)) report(image_pdf_name, error), failed = true;
-    if (pdf && !pdf->commit(error)) report(pdf_name, error), failed = true;
+    if (image_pdf && !image_pdf->commit(error)) report(shown(image_pdf_name), error), failed = true;
+    if (pdf && !pdf->commit(error)) report(shown(pdf_name), error), failed = true;
     std::string dir;
     int err = 0;
     if (!file::sync_held_directories(dir, err)) report(dir, std::strerror(err)), failed = true;

@@ -1,5 +1,8 @@
 // The real executable run in scratch directories: what it leaves on disk, what it prints
 // and its exit status, when all goes well and when the font or the disk fails it.
+#include <sys/socket.h>
+#include <sys/un.h>
+
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -288,7 +291,7 @@ TEST_P(interrupted, mid_write) {
         for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(dir / sheet(layer));
         return;
     }
-    EXPECT_EQ(r.status, 128 + c.signal);
+    EXPECT_EQ(r.signal, c.signal) << "exited with " << r.status << " rather than dying by the signal";
     EXPECT_EQ(entries(dir), five_sheets);
     for (int layer = 0; layer < 5; ++layer) {
         if (layer < 2) {
@@ -307,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(signals, interrupted,
                                          interruption{"sigusr2", SIGUSR2}, interruption{"sigalrm", SIGALRM},
                                          interruption{"sigvtalrm", SIGVTALRM}, interruption{"sigprof", SIGPROF},
                                          interruption{"sigxcpu", SIGXCPU}, interruption{"sigsegv", SIGSEGV},
-                                         interruption{"sigrtmin", SIGRTMIN},
+                                         interruption{"sigrtmin", SIGRTMIN}, interruption{"sigrtmax", SIGRTMAX},
                                          interruption{"sigusr1_ignored_at_start", SIGUSR1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -527,6 +530,17 @@ std::function<void(const scratch&, const child&)> rename_output_dir_mid_run(int 
 
 void make_d(const scratch& dir) { fs::create_directory(dir / "d"); }
 
+// A Unix domain socket bound at `p`, left there once its descriptor is closed.
+void make_socket(const fs::path& p) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(p.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, p.c_str());
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    close(fd);
+}
+
 void copy_font(const fs::path& to) {
     fs::create_directories(to.parent_path());
     fs::copy_file(std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf", to);
@@ -621,6 +635,28 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(is_a_fifo(f.dir / "pipe.pdf"));
                         expect_five_valid_sheets(f.dir.path());
                     }},
+        // A socket cannot be opened as a file: that output alone fails.
+        output_case{.name = "pdf_at_a_socket_fails_alone",
+                    .prepare = [](const scratch& d) { make_socket(d / "sock.pdf"); },
+                    .run = {.args = {"--pdf", "sock.pdf"}},
+                    .status = 1,
+                    .err = {"stencil-sheets: sock.pdf: Operation not supported"},
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(fs::is_socket(f.dir / "sock.pdf"));
+                        expect_five_valid_sheets(f.dir.path());
+                    }},
+        output_case{.name = "sheet_at_a_link_to_a_socket_fails_alone",
+                    .prepare = [](const scratch& d) {
+                        make_socket(d / "sock");
+                        fs::create_symlink("sock", d / sheet(2));
+                    },
+                    .status = 1,
+                    .err = {"stencil-sheets: out-0002.png: Operation not supported"},
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(fs::is_symlink(f.dir / sheet(2)));
+                        EXPECT_TRUE(fs::is_socket(f.dir / "sock"));
+                        for (int layer : {0, 1, 3, 4}) expect_valid_sheet(f.dir / sheet(layer));
+                    }},
         output_case{.name = "pdf_dash_is_standard_output",
                     .run = {.stdout_read = true, .args = {"--pdf", "-"}},
                     .check = [](const finished_run& f) {
@@ -679,6 +715,14 @@ INSTANTIATE_TEST_SUITE_P(
                     .run = {.args = {"--cut", "--image-pdf", "out-0003.dxf"}},
                     .status = 64,
                     .err = {"stencil-sheets: --image-pdf out-0003.dxf and the DXF out-0003.dxf name one file"}},
+        // Shell: stencil-sheets --pdf - > out-0000.png, where the sheet's rename would unlink the PDF.
+        output_case{.name = "pdf_dash_onto_a_sheet_standard_output_is_open_on",
+                    .prepare = [](const scratch& d) {
+                        for (int layer = 0; layer < 5; ++layer) d.write(sheet(layer), "old");
+                    },
+                    .run = {.stdout_path = sheet(0), .args = {"--pdf", "-"}},
+                    .status = 64,
+                    .err = {"stencil-sheets: --pdf - and the sheet out-0000.png name one file"}},
         output_case{.name = "pdf_over_a_sheet_through_a_linked_directory",
                     .prepare = [](const scratch& d) { fs::create_directory_symlink(".", d / "here"); },
                     .run = {.args = {"--pdf", "here/out-0001.png"}},
@@ -770,15 +814,17 @@ INSTANTIATE_TEST_SUITE_P(
         output_case{.name = "help_into_a_closed_pipe_fails",
                     .run = {.stdout_unread = true, .args = {"--help"}},
                     .status = 1,
+                    .err = {"stencil-sheets: standard output: Broken pipe"},
                     .check = [](const finished_run& f) { EXPECT_TRUE(entries(f.dir).empty()); }},
         output_case{.name = "help_into_a_closed_stdout_fails",
                     .run = {.closed_fds = {1}, .args = {"--help"}},
                     .status = 1,
+                    .err = {"stencil-sheets: standard output: Bad file descriptor"},
                     .check = [](const finished_run& f) { EXPECT_TRUE(entries(f.dir).empty()); }},
         output_case{.name = "pdf_dash_into_a_closed_stdout_fails",
                     .run = {.closed_fds = {1}, .args = {"--pdf", "-"}},
                     .status = 1,
-                    .err = {"stencil-sheets: -: Bad file descriptor"},
+                    .err = {"stencil-sheets: standard output: Bad file descriptor"},
                     .check = [](const finished_run& f) { EXPECT_EQ(entries(f.dir), five_sheets); }},
         output_case{.name = "empty_pdf_name",
                     .run = {.args = {"--pdf", ""}},

@@ -140,7 +140,13 @@ atomic_file::atomic_file(std::string path) {
         return;
     }
     if (through || (replacing && is_special(old))) {
-        open_in_place();
+        // A socket can never be opened as a file (Linux says ENXIO): refused with POSIX's
+        // reason for it, before any attempt.
+        if (S_ISSOCK((through ? target : old).st_mode)) {
+            status_.fail(EOPNOTSUPP);
+        } else {
+            open_in_place();
+        }
         return;
     }
     bool keep_mode = replacing && S_ISREG(old.st_mode);
