@@ -245,21 +245,20 @@ TEST(block_choice, around_the_stored_price_alone_or_by_coded_or_stored_blocks) {
         run_then_random(alone, length);
         run_then_random(before, length);
         before.skewed_literals(10);
-        after.random_literals(block_tokens);
+        after.random_literals(4 * block_tokens);  // a whole chunk stored and a byte of the next
         run_then_random(after, length);
         between.random_literals(block_tokens);
         run_then_random(between, length);
         between.random_literals(100);
         const std::string of = " with a run of " + std::to_string(length);
         if (!expect_cheapest(alone, "final" + of) || !expect_cheapest(before, "before a coded block" + of) ||
-            !expect_cheapest(after, "after a stored block" + of) || !expect_cheapest(between, "between stored blocks" + of)) {
+            !expect_cheapest(after, "after stored blocks" + of) || !expect_cheapest(between, "between stored blocks" + of)) {
             return;
         }
     }
 }
 
-// Streams of several blocks of every kind, full ones and a final one of any size, chunks
-// filled past 65,535 bytes by zero series among them.
+// Streams of two to six blocks, each a mix of every kind of token, the last of any size.
 TEST(block_choice, in_streams_of_mixed_blocks) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         stream_maker s(seed);
@@ -273,8 +272,8 @@ TEST(block_choice, in_streams_of_mixed_blocks) {
                     case 0: s.random_literals(part); break;
                     case 1: s.skewed_literals(part); break;
                     case 2: s.matches(part); break;
-                    case 3: part = std::min<size_t>(part, 2), s.zeros(uint16_t(3 + rng() % 256)); break;
-                    default: part = std::min<size_t>(part, 2), s.zero_series(uint16_t(1 + rng() % 300)); break;
+                    case 3: s.zeros(uint16_t(3 + rng() % 256)), part = 2; break;
+                    default: s.zero_series(uint16_t(1 + rng() % 300)), part = 2; break;
                 }
                 made += part;
             }
