@@ -112,8 +112,11 @@ public:
         const fs::path out_file = o.stdout_path.empty() ? c.out : path_ / o.stdout_path;
         int fd_out = out_pipe ? out_fds[1] : open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (o.stdout_read) c.out_pipe = out_fds[0], fcntl(c.out_pipe, F_SETFL, O_NONBLOCK);
+        // An unread pipe has no reader from the start, so that even the run's first write fails.
+        if (o.stdout_unread) close(out_fds[0]);
         int pipe_fds[2] = {-1, -1};
         if (o.stderr_unread && pipe2(pipe_fds, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        if (o.stderr_unread) close(pipe_fds[0]);
         int fd_err = o.stderr_unread ? pipe_fds[1] : open(c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         // Everything the child needs is made here: a fork of a threaded test may not allocate.
         std::vector<std::string> env_strings;
@@ -135,8 +138,6 @@ public:
         c.pid = fork();
         if (c.pid == 0) exec_child(o, fd_out, fd_err, argv.data(), env.data());
         close(fd_out);
-        if (o.stdout_unread) close(out_fds[0]);
-        if (pipe_fds[0] >= 0) close(pipe_fds[0]);
         close(fd_err);
         return c;
     }
