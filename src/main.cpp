@@ -118,9 +118,13 @@ bool usable_output_dir(const cli::options& o) {
     return S_ISDIR(st.st_mode) || reported(io::status::failure(ENOTDIR, *o.output_dir));
 }
 
-// What --help and --version print; a failure to write it is an error. (Otherwise standard
-// output carries only the PDF, with --pdf -.)
-int print(const std::string& text) { return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0; }
+// What --help, --version and --dimensions print; a failure to write it is reported like a
+// file's. (Otherwise standard output carries only the PDF, with --pdf -.)
+int print(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    reported(io::status::failure(errno, "standard output"));
+    return 1;
+}
 
 using output_list = std::vector<std::unique_ptr<outputs::output>>;
 

@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"pitch_overflowing", {"--pitch", "1e400"}, "--pitch '1e400': " + pitch_allowed},
         refused_case{"pitch_in_inches", {"--pitch", "3.38in"}, "--pitch '3.38in': " + pitch_allowed},
         refused_case{"pitch_empty", {"--pitch="}, "--pitch '': " + pitch_allowed},
+        refused_case{"pitch_unit_with_a_tail", {"--pitch", "3.38mmx"}, "--pitch '3.38mmx': " + pitch_allowed},
+        refused_case{"pitch_unit_with_a_digit", {"--pitch", "3.38mm2"}, "--pitch '3.38mm2': " + pitch_allowed},
+        refused_case{"pitch_spi_with_a_tail", {"--pitch", "7spis"}, "--pitch '7spis': " + pitch_allowed},
         refused_case{"pitch_spaced", {"--pitch", " 4"}, "--pitch ' 4': " + pitch_allowed},
         refused_case{"pitch_spaced_unit", {"--pitch", "4 mm"}, "--pitch '4 mm': " + pitch_allowed},
         refused_case{"pitch_comma", {"--pitch", "3,38"}, "--pitch '3,38': " + pitch_allowed},
@@ -73,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"diameter_overflowing", {"--hole-diameter", "1e400"}, "--hole-diameter '1e400': " + at_pitch_4},
         refused_case{"diameter_in_inches", {"--hole-diameter", "3.38in"}, "--hole-diameter '3.38in': " + at_pitch_4},
         refused_case{"diameter_in_spi", {"--hole-diameter", "7spi"}, "--hole-diameter '7spi': " + at_pitch_4},
+        refused_case{"diameter_unit_doubled", {"--hole-diameter", "2mmm"}, "--hole-diameter '2mmm': " + at_pitch_4},
+        refused_case{"diameter_empty", {"--hole-diameter="}, "--hole-diameter '': " + at_pitch_4},
         refused_case{"diameter_below_half_a_millimetre", {"--hole-diameter", "0.49"}, "--hole-diameter '0.49': " + at_pitch_4},
         refused_case{"rings_touching", {"--hole-diameter", "3.75"}, "--hole-diameter '3.75': " + at_pitch_4},
         // The pitch is checked first, and the diameter at the pitch given, wherever it stands.
@@ -90,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"thickness_overflowing", {"--thickness", "1e400"}, "--thickness '1e400': " + thickness_allowed},
         refused_case{"thickness_in_inches", {"--thickness", "3.38in"}, "--thickness '3.38in': " + thickness_allowed},
         refused_case{"thickness_above_3", {"--thickness", "3.01"}, "--thickness '3.01': " + thickness_allowed},
+        refused_case{"thickness_unit_with_a_tail", {"--thickness", "1mm1"}, "--thickness '1mm1': " + thickness_allowed},
+        refused_case{"thickness_empty", {"--thickness", ""}, "--thickness '': " + thickness_allowed},
         // Layer 0 is 191.2 + 4 pi T mm wide with its stroke, 0.125 mm, on each side: past
         // 210 mm from T = 1.48611 mm on.
         refused_case{"leaving_the_paper", {"--thickness", "1.4862"},

@@ -77,7 +77,7 @@ TEST_P(interrupted, mid_write) {
         for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(dir / sheet(layer));
         return;
     }
-    EXPECT_EQ(r.status, 128 + c.signal);
+    EXPECT_EQ(r.signal, c.signal) << "exited with " << r.status << " rather than dying by the signal";
     EXPECT_EQ(entries(dir), five_sheets);
     for (int layer = 0; layer < 5; ++layer) {
         if (layer < 2) {
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(signals, interrupted,
                                          interruption{"sigusr2", SIGUSR2}, interruption{"sigalrm", SIGALRM},
                                          interruption{"sigvtalrm", SIGVTALRM}, interruption{"sigprof", SIGPROF},
                                          interruption{"sigxcpu", SIGXCPU}, interruption{"sigsegv", SIGSEGV},
-                                         interruption{"sigrtmin", SIGRTMIN},
+                                         interruption{"sigrtmin", SIGRTMIN}, interruption{"sigrtmax", SIGRTMAX},
                                          interruption{"sigusr1_ignored_at_start", SIGUSR1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -4,7 +4,9 @@
 // output NAME (".NAME.stencil-sheets-...") closes it and then reports EIO, as a file system
 // may that writes back only at close. With STENCIL_SYNC_LOG=FILE, every fsync(2) and
 // renameat(2) appends a line to FILE: "fsync NAME" (the last part of the descriptor's path)
-// or "rename OLD NEW", as the program named them.
+// or "rename OLD NEW", as the program named them. With STENCIL_FAIL_READ=NAME:FROM:TO,
+// pread(2) of the file NAME (the last part of its path) fails with EIO wherever the bytes it
+// asks for meet those from offset FROM to TO: a font whose glyphs cannot be read once loaded.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -67,3 +69,26 @@ int renameat(int old_dir, const char* old_name, int new_dir, const char* new_nam
     log_line(line);
     return real_renameat(old_dir, old_name, new_dir, new_name);
 }
+
+// Whether STENCIL_FAIL_READ names the file `fd` is open on and [offset, offset + size) meets
+// its range.
+static int read_fails(int fd, off_t offset, size_t size) {
+    const char* rule = getenv("STENCIL_FAIL_READ");
+    char target[4096], name[4096];
+    long long from, to;
+    if (!rule || sscanf(rule, "%4095[^:]:%lld:%lld", target, &from, &to) != 3) return 0;
+    name_of(fd, name, sizeof name);
+    return strcmp(name, target) == 0 && offset < to && offset + (long long)size > from;
+}
+
+ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
+    static ssize_t (*real_pread)(int, void*, size_t, off_t);
+    if (!real_pread) real_pread = (ssize_t(*)(int, void*, size_t, off_t))dlsym(RTLD_NEXT, "pread");
+    if (read_fails(fd, offset, size)) {
+        errno = EIO;
+        return -1;
+    }
+    return real_pread(fd, buffer, size, offset);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t size, off64_t offset) { return pread(fd, buffer, size, offset); }

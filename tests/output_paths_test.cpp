@@ -77,6 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                     .run = {.args = {"--cut", "--image-pdf", "out-0003.dxf"}},
                     .status = 64,
                     .err = {"stencil-sheets: --image-pdf out-0003.dxf and the DXF out-0003.dxf name one file"}},
+        // Shell: stencil-sheets --pdf - > out-0000.png, where the sheet's rename would unlink the PDF.
+        output_case{.name = "pdf_dash_onto_a_sheet_standard_output_is_open_on",
+                    .prepare = [](const scratch& d) {
+                        for (int layer = 0; layer < 5; ++layer) d.write(sheet(layer), "old");
+                    },
+                    .run = {.stdout_path = sheet(0), .args = {"--pdf", "-"}},
+                    .status = 64,
+                    .err = {"stencil-sheets: --pdf - and the sheet out-0000.png name one file"}},
         output_case{.name = "pdf_over_a_sheet_through_a_linked_directory",
                     .prepare = [](const scratch& d) { fs::create_directory_symlink(".", d / "here"); },
                     .run = {.args = {"--pdf", "here/out-0001.png"}},

@@ -43,6 +43,7 @@ struct options {
     bool stderr_unread = false;        // stderr is a pipe whose reader is gone
     bool stdout_unread = false;        // so is stdout
     bool stdout_read = false;          // stdout is a pipe, read while the run goes on
+    std::string stdout_path;           // stdout is this file (relative to the run's directory), not read
     std::vector<int> closed_fds;       // descriptors closed when the program starts
     std::vector<int> ignored_signals;  // as nohup or a shell's background job leaves them
     std::vector<std::string> environment;  // NAME=value, added to the test's own
@@ -60,6 +61,7 @@ inline constexpr bool slow_writes_available = false;
 
 struct result {
     int status = -1;  // the exit status, or 128 + the signal that ended the run
+    int signal = 0;   // the signal that ended the run; 0 when it exited, whatever its status
     std::string out, err;
 };
 
@@ -103,16 +105,20 @@ public:
         }
         std::string tag = path_.string() + "." + std::to_string(outputs_.size());
         const bool out_pipe = o.stdout_read || o.stdout_unread;
-        child c{-1, out_pipe ? fs::path() : fs::path(tag + ".stdout"),
+        child c{-1, out_pipe || !o.stdout_path.empty() ? fs::path() : fs::path(tag + ".stdout"),
                 o.stderr_unread ? fs::path() : fs::path(tag + ".stderr"), o.with_font};
-        if (!out_pipe) outputs_.push_back(c.out);
+        if (!c.out.empty()) outputs_.push_back(c.out);
         if (!o.stderr_unread) outputs_.push_back(c.err);
         int out_fds[2] = {-1, -1};
         if (out_pipe && pipe2(out_fds, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        int fd_out = out_pipe ? out_fds[1] : open(c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const fs::path out_file = o.stdout_path.empty() ? c.out : path_ / o.stdout_path;
+        int fd_out = out_pipe ? out_fds[1] : open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (o.stdout_read) c.out_pipe = out_fds[0], fcntl(c.out_pipe, F_SETFL, O_NONBLOCK);
+        // An unread pipe has no reader from the start, so that even the run's first write fails.
+        if (o.stdout_unread) close(out_fds[0]);
         int pipe_fds[2] = {-1, -1};
         if (o.stderr_unread && pipe2(pipe_fds, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        if (o.stderr_unread) close(pipe_fds[0]);
         int fd_err = o.stderr_unread ? pipe_fds[1] : open(c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         // Everything the child needs is made here: a fork of a threaded test may not allocate.
         std::vector<std::string> env_strings;
@@ -134,8 +140,6 @@ public:
         c.pid = fork();
         if (c.pid == 0) exec_child(o, fd_out, fd_err, argv.data(), env.data());
         close(fd_out);
-        if (o.stdout_unread) close(out_fds[0]);
-        if (pipe_fds[0] >= 0) close(pipe_fds[0]);
         close(fd_err);
         return c;
     }
@@ -160,7 +164,7 @@ public:
             close(c.out_pipe);
         }
         return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-                c.out_pipe >= 0 ? piped : slurp(c.out), slurp(c.err)};
+                WIFSIGNALED(status) ? WTERMSIG(status) : 0, c.out_pipe >= 0 ? piped : slurp(c.out), slurp(c.err)};
     }
 
 private:

@@ -1,5 +1,9 @@
 // Outputs that are no regular file: special files and standard output written in place,
 // never replaced, and standard descriptors closed when the run starts.
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstring>
 #include <map>
 
 #include "output_table.hpp"
@@ -48,6 +52,17 @@ class special_outputs : public testing::TestWithParam<output_case> {};
 
 TEST_P(special_outputs, are_written_or_refused_as_the_case_wants) { run_row(GetParam()); }
 
+// A Unix domain socket bound at `p`, left there once its descriptor is closed.
+void make_socket(const fs::path& p) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(p.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, p.c_str());
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    close(fd);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     table, special_outputs,
     testing::Values(
@@ -91,6 +106,28 @@ INSTANTIATE_TEST_SUITE_P(
                     .check = [](const finished_run& f) {
                         EXPECT_TRUE(is_a_fifo(f.dir / "pipe.pdf"));
                         expect_five_valid_sheets(f.dir.path());
+                    }},
+        // A socket cannot be opened as a file: that output alone fails.
+        output_case{.name = "pdf_at_a_socket_fails_alone",
+                    .prepare = [](const scratch& d) { make_socket(d / "sock.pdf"); },
+                    .run = {.args = {"--pdf", "sock.pdf"}},
+                    .status = 1,
+                    .err = {"stencil-sheets: sock.pdf: Operation not supported"},
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(fs::is_socket(f.dir / "sock.pdf"));
+                        expect_five_valid_sheets(f.dir.path());
+                    }},
+        output_case{.name = "sheet_at_a_link_to_a_socket_fails_alone",
+                    .prepare = [](const scratch& d) {
+                        make_socket(d / "sock");
+                        fs::create_symlink("sock", d / sheet(2));
+                    },
+                    .status = 1,
+                    .err = {"stencil-sheets: out-0002.png: Operation not supported"},
+                    .check = [](const finished_run& f) {
+                        EXPECT_TRUE(fs::is_symlink(f.dir / sheet(2)));
+                        EXPECT_TRUE(fs::is_socket(f.dir / "sock"));
+                        for (int layer : {0, 1, 3, 4}) expect_valid_sheet(f.dir / sheet(layer));
                     }},
         output_case{.name = "pdf_dash_is_standard_output",
                     .run = {.stdout_read = true, .args = {"--pdf", "-"}},
@@ -136,15 +173,17 @@ INSTANTIATE_TEST_SUITE_P(
         output_case{.name = "help_into_a_closed_pipe_fails",
                     .run = {.stdout_unread = true, .args = {"--help"}},
                     .status = 1,
+                    .err = {"stencil-sheets: standard output: Broken pipe"},
                     .check = [](const finished_run& f) { EXPECT_TRUE(entries(f.dir).empty()); }},
         output_case{.name = "help_into_a_closed_stdout_fails",
                     .run = {.closed_fds = {1}, .args = {"--help"}},
                     .status = 1,
+                    .err = {"stencil-sheets: standard output: Bad file descriptor"},
                     .check = [](const finished_run& f) { EXPECT_TRUE(entries(f.dir).empty()); }},
         output_case{.name = "pdf_dash_into_a_closed_stdout_fails",
                     .run = {.closed_fds = {1}, .args = {"--pdf", "-"}},
                     .status = 1,
-                    .err = {"stencil-sheets: -: Bad file descriptor"},
+                    .err = {"stencil-sheets: standard output: Bad file descriptor"},
                     .check = [](const finished_run& f) { EXPECT_EQ(entries(f.dir), five_sheets); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

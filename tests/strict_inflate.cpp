@@ -14,7 +14,7 @@ struct invalid : std::runtime_error {
 
 class bit_reader {
 public:
-    bit_reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+    bit_reader(const uint8_t* data, size_t size) : start_(data), p_(data), end_(data + size) {}
 
     // n <= 16 bits, least significant first (RFC 1951 3.1.1).
     uint32_t bits(int n) {
@@ -36,9 +36,10 @@ public:
         return *p_++;
     }
     size_t left() const { return size_t(end_ - p_); }
+    uint64_t position() const { return 8 * uint64_t(p_ - start_) + uint64_t(used_); }
 
 private:
-    const uint8_t *p_, *end_;
+    const uint8_t *start_, *p_, *end_;
     int used_ = 0;
 };
 
@@ -93,13 +94,16 @@ public:
 
     void blocks() {
         for (bool final = false; !final;) {
+            const uint64_t first_bit = in_.position(), first_byte = r_.data.size();
             final = in_.bit();
-            switch (in_.bits(2)) {
+            const int type = int(in_.bits(2));
+            switch (type) {
                 case 0: stored(); break;
                 case 1: fixed(); break;
                 case 2: dynamic(); break;
                 default: throw invalid("block type 3");
             }
+            r_.blocks.push_back({type, in_.position() - first_bit, r_.data.size() - first_byte});
         }
     }
 

@@ -29,10 +29,19 @@ struct counts {
     uint64_t stored_blocks = 0, fixed_blocks = 0, dynamic_blocks = 0;
 };
 
+// One block as the stream has it: its type (0 stored, 1 fixed codes, 2 its own codes), the
+// bits from its BFINAL bit to its last, and the bytes it stands for.
+struct block {
+    int type;
+    uint64_t bits;
+    uint64_t bytes;
+};
+
 struct result {
     bytes data;
     std::string error;  // empty when the stream is valid
     counts tokens;
+    std::vector<block> blocks;  // in order, as far as they were read
 };
 
 // Reads one whole zlib stream, which must end exactly at its last byte.

@@ -76,7 +76,10 @@ parsed parse(int argc, char** argv) {
         switch (c) {
             case 'h': p.what = action::help; break;
             case opt_version: p.what = action::version; break;
-            case opt_font: p.options.font_path = optarg, p.options.font_given = true; break;
+            case opt_font:
+                if (!*optarg) return {action::usage_error, {}, empty_name("--font")};
+                p.options.font_path = optarg, p.options.font_given = true;
+                break;
             case 'o':
                 if (!*optarg) return {action::usage_error, {}, empty_name("--output-dir")};
                 p.options.output_dir = optarg;

@@ -109,8 +109,7 @@ bool is_standard_output(const struct stat& st) {
 
 bool written_through_link(const struct stat& target) { return is_special(target) || is_standard_output(target); }
 
-atomic_file::atomic_file(std::string path_given) : path_(std::move(path_given)) {
-    const std::string& path = path_;
+atomic_file::atomic_file(std::string path) : path_(path == "-" ? "standard output" : path) {
     if (path == "-") {
         write_to_stdout();
         return;
@@ -141,7 +140,13 @@ atomic_file::atomic_file(std::string path_given) : path_(std::move(path_given)) 
         return;
     }
     if (through || (replacing && is_special(old))) {
-        open_in_place();
+        // A socket can never be opened as a file (Linux says ENXIO): refused with POSIX's
+        // reason for it, before any attempt.
+        if (S_ISSOCK((through ? target : old).st_mode)) {
+            status_.fail(EOPNOTSUPP);
+        } else {
+            open_in_place();
+        }
         return;
     }
     bool keep_mode = replacing && S_ISREG(old.st_mode);
@@ -218,7 +223,7 @@ bool atomic_file::write(const uint8_t* data, size_t size) {
 
 io::status atomic_file::commit() {
     if (status_.ok()) put_in_place();
-    return io::status(status_).about(path_);
+    return io::status(status_).about(path());
 }
 
 void atomic_file::put_in_place() {

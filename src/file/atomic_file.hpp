@@ -10,10 +10,11 @@
 // find it.
 //
 // Special files are written in place instead, in order, with no temporary file: the name "-"
-// (standard output), a name that is, or is a symbolic link leading to, a character device, a
-// FIFO or a socket, and a link leading to the file standard output is open on (/dev/stdout),
-// which is written as standard output. A FIFO that no process reads fails at once (ENXIO)
-// rather than waiting for a reader.
+// (standard output), a name that is, or is a symbolic link leading to, a character device or
+// a FIFO, and a link leading to the file standard output is open on (/dev/stdout), which is
+// written as standard output. A FIFO that no process reads fails at once (ENXIO) rather than
+// waiting for a reader. A socket there, which cannot be opened, fails at once with
+// EOPNOTSUPP, as POSIX has open(2) fail on one.
 //
 // The new file gets the permission bits (never setuid, setgid or sticky) of the regular
 // file it replaces, or 0666 less the umask: a symbolic link at the name is replaced like any
@@ -54,6 +55,7 @@ public:
     // Flushes and closes the temporary file and renames it over the final name (a special
     // file is only closed): fine, or the first failure, naming the path as given.
     io::status commit() override;
+    // The path as given, "-" as "standard output".
     const std::string& path() const override { return path_; }
 
     // Lets the signal handlers find the temporary files that are open: `name` in the
