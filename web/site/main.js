@@ -110,6 +110,7 @@ function addPreview(layer) {
   canvas.setAttribute('role', 'img');
   canvas.setAttribute('aria-label', `Preview of the sheet of layer ${layer}`);
   canvas.dataset.layer = layer;
+  canvas.dataset.scale = previewScale;
   // An A4 page's size until the first drawing gives the paper's own.
   [canvas.width, canvas.height] = [210 * previewScale, 297 * previewScale];
   figure.append(canvas, caption);

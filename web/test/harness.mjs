@@ -99,7 +99,11 @@ export async function openPage(browser, url) {
   await cdp.send('Browser.setDownloadBehavior',
                  { behavior: 'allowAndName', downloadPath: folder, eventsEnabled: true });
   const started = new Map();
-  cdp.on('Browser.downloadWillBegin', (e) => started.set(e.guid, e.suggestedFilename));
+  let lastBegun = 0;
+  cdp.on('Browser.downloadWillBegin', (e) => {
+    started.set(e.guid, e.suggestedFilename);
+    lastBegun = Date.now();
+  });
   const finished = [];
   cdp.on('Browser.downloadProgress', (e) => {
     if (e.state === 'completed' || e.state === 'canceled') finished.push(e);
@@ -109,8 +113,12 @@ export async function openPage(browser, url) {
   });
   await page.goto(url);
 
+  // Chromium drops every download a frame asks for beyond ten a second, without a word:
+  // a click comes at least 120 ms after the last download began, so that the page's own
+  // downloads, each started once the one before has begun, never come so fast.
   async function download(click, timeout = 60000) {
     const before = finished.length;
+    await new Promise((r) => setTimeout(r, Math.max(0, lastBegun + 120 - Date.now())));
     await click();
     const end = Date.now() + timeout;
     while (finished.length === before) {

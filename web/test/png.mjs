@@ -1,4 +1,4 @@
-// The native sheets' pixels, for comparing the page's previews with: a PNG of 8-bit RGB or
+// The native rasters' pixels, for comparing the page's previews with: a PNG of 8-bit RGB or
 // RGBA, not interlaced, as the program writes them, decoded with node's zlib.
 import { inflateSync } from 'node:zlib';
 
@@ -51,42 +51,15 @@ function unfilter(filter, line, out, up, bpp) {
   }
 }
 
-// The image's RGB averaged over squares of factor × factor pixels (fewer at the right and
-// bottom edges): what an exact-area rasteriser draws at 1/factor of the scale, give or take
-// the rounding and where ink overlaps ink within a pixel.
-export function shrink({ width, height, channels, pixels }, factor) {
-  const w = Math.ceil(width / factor), h = Math.ceil(height / factor);
-  const sums = new Float64Array(w * h * 3), counts = new Uint32Array(w * h);
-  for (let y = 0; y < height; y++) {
-    const row = ((y / factor) | 0) * w;
-    for (let x = 0, to = row, left = factor, from = y * width * channels; x < width; x++, from += channels) {
-      sums[to * 3] += pixels[from];
-      sums[to * 3 + 1] += pixels[from + 1];
-      sums[to * 3 + 2] += pixels[from + 2];
-      counts[to]++;
-      if (--left === 0) left = factor, to++;
-    }
+// How RGBA pixels differ from a decoded PNG's of the same size, in R, G and B: the count of
+// pixels that differ, and the largest difference of a channel.
+export function differences(rgba, { width, height, channels, pixels }) {
+  let count = 0, most = 0;
+  for (let i = 0; i < width * height; i++) {
+    let d = 0;
+    for (let c = 0; c < 3; c++) d = Math.max(d, Math.abs(rgba[i * 4 + c] - pixels[i * channels + c]));
+    if (d) count++;
+    most = Math.max(most, d);
   }
-  const rgb = new Uint8Array(w * h * 3);
-  for (let i = 0; i < w * h * 3; i++) rgb[i] = Math.round(sums[i] / counts[Math.floor(i / 3)]);
-  return { width: w, height: h, rgb };
-}
-
-// How far RGBA pixels of width × height are from an RGB reference, over the part both
-// cover: the mean of each pixel's largest channel difference, and the share of pixels
-// where that exceeds `far` levels.
-export function difference(rgba, width, height, reference, far = 32) {
-  const w = Math.min(width, reference.width), h = Math.min(height, reference.height);
-  let total = 0, distant = 0;
-  for (let y = 0; y < h; y++) {
-    for (let x = 0; x < w; x++) {
-      let d = 0;
-      for (let c = 0; c < 3; c++) {
-        d = Math.max(d, Math.abs(rgba[(y * width + x) * 4 + c] - reference.rgb[(y * reference.width + x) * 3 + c]));
-      }
-      total += d;
-      if (d > far) distant++;
-    }
-  }
-  return { mean: total / (w * h), distant: distant / (w * h) };
+  return { count, most };
 }

@@ -1,18 +1,19 @@
 // The page against the command line: for three sets of values, opened from a link, every
-// download is the native program's file byte for byte and every preview shows the native
-// sheet; a refused value shows the command line's message beside its field and disables
+// download is the native program's file byte for byte and every preview is the native
+// raster of its sheet at its scale, pixel for pixel; a refused value shows the command line's message beside its field and disables
 // every download until it is mended; warnings and the dimension table are the command
 // line's. Any console error or unhandled rejection fails the test it came in.
 //
-//   node web/test/site.test.mjs --site DIR --modules NODE_MODULES --native STENCIL_SHEETS --font TTF
+//   node web/test/site.test.mjs --site DIR --modules NODE_MODULES --native STENCIL_SHEETS --preview PREVIEW_PNG \
+//                               --font TTF
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { argument, run } from './harness.mjs';
-import { decodePng, difference, shrink } from './png.mjs';
+import { decodePng, differences } from './png.mjs';
 
-const native = argument('native'), font = argument('font');
+const native = argument('native'), preview = argument('preview'), font = argument('font');
 const everyOutput = ['--pdf', 'stencil-sheets.pdf', '--image-pdf', 'stencil-sheets-images.pdf', '--svg', '--cut'];
 
 // The page's address for the values, and the command line's arguments for them.
@@ -97,25 +98,38 @@ for (const values of valueSets) {
     }]);
 }
 
-for (const values of valueSets.slice(0, 2)) {
-  tests.push([`the previews for ${queryOf(values) || 'the defaults'} show the native sheets`, async ({ page, url }) => {
-    await page.goto(url + queryOf(values));
-    await ready(page);
-    const previews = await page.$$eval('canvas[data-layer]', (all) => all.map((c) => {
-      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-      let text = '';
-      for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
-      return { layer: Number(c.dataset.layer), width: c.width, height: c.height, pixels: btoa(text) };
-    }));
-    expect(previews.length === 5, `${previews.length} previews`);
-    for (const p of previews) {
-      const sheet = decodePng(nativeFiles(values).get(`out-000${p.layer}.png`));
-      const factor = Math.round(sheet.width / p.width);
-      const d = difference(Buffer.from(p.pixels, 'base64'), p.width, p.height, shrink(sheet, factor));
-      // Neighbouring layers' sheets differ by a mean of 1.2 levels, 1% of pixels by more than 32.
-      expect(d.mean < 0.5 && d.distant < 0.002, `layer ${p.layer}: ${JSON.stringify(d)} from the native sheet`);
-    }
-  }]);
+// The native raster of a layer at a scale, drawn by preview-png for the values.
+function nativePreview(values, layer, scale) {
+  const dir = mkdtempSync(join(tmpdir(), 'stencil-preview-'));
+  try {
+    execFileSync(preview, [String(layer), String(scale), join(dir, 'preview.png'), '--font', font, ...argsOf(values)]);
+    return decodePng(readFileSync(join(dir, 'preview.png')));
+  } finally {
+    rmSync(dir, { recursive: true });
+  }
+}
+
+for (const values of valueSets) {
+  tests.push([`the previews for ${queryOf(values) || 'the defaults'} are the native raster at their scale`,
+    async ({ page, url }) => {
+      await page.goto(url + queryOf(values));
+      await ready(page);
+      const previews = await page.$$eval('canvas[data-layer]', (all) => all.map((c) => {
+        const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let text = '';
+        for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+        return { layer: Number(c.dataset.layer), scale: Number(c.dataset.scale), width: c.width, height: c.height,
+                 pixels: btoa(text) };
+      }));
+      expect(previews.map((p) => p.layer).join() === '0,1,2,3,4', `previews of layers ${previews.map((p) => p.layer)}`);
+      for (const p of previews) {
+        const sheet = nativePreview(values, p.layer, p.scale);
+        expect(p.width === sheet.width && p.height === sheet.height,
+               `layer ${p.layer}: ${p.width} x ${p.height} px, the native raster ${sheet.width} x ${sheet.height}`);
+        const d = differences(Buffer.from(p.pixels, 'base64'), sheet);
+        expect(d.count === 0, `layer ${p.layer}: ${d.count} pixels differ from the native raster, by up to ${d.most}`);
+      }
+    }]);
 }
 
 tests.push(['a refused value shows the command line message beside its field and disables every download',
