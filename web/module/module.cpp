@@ -37,14 +37,16 @@ struct made_file {
 };
 std::vector<made_file> files;
 
+// A JSON string: quotes, backslashes and control characters escaped (a value from the
+// page's address may hold any of them, and the messages quote it).
 std::string quoted(const std::string& s) {
     std::string q = "\"";
     for (char c : s) {
-        if (c == '"' || c == '\\') q += '\\';
-        if (c == '\n') {
-            q += "\\n";
+        if (c >= 0 && c < 0x20) {
+            (q += "\\u00") += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
             continue;
         }
+        if (c == '"' || c == '\\') q += '\\';
         q += c;
     }
     return q + "\"";
@@ -73,22 +75,44 @@ kind_of_file kind_of(const std::string& name) {
     return {"png", layer};
 }
 
-// The outputs that write these names, one name a line.
-outputs::selection making(const std::string& names) {
-    outputs::selection s;
-    s.sheets = false;
+// The names, one a line.
+std::vector<std::string> lines(const std::string& names) {
+    std::vector<std::string> list;
     for (size_t at = 0; at < names.size();) {
         size_t end = names.find('\n', at);
         if (end == std::string::npos) end = names.size();
-        const std::string kind = kind_of(names.substr(at, end - at)).kind;
-        if (kind == "png") s.sheets = true;
-        if (kind == "svg") s.svg = true;
-        if (kind == "cut-svg" || kind == "dxf") s.cut = true;
-        if (kind == "pdf") s.pdf = pdf_name;
-        if (kind == "image-pdf") s.image_pdf = image_pdf_name;
+        list.push_back(names.substr(at, end - at));
         at = end + 1;
     }
-    return s;
+    return list;
+}
+
+// What makes these files: the outputs that write them, and the layers whose sheets they need
+// (all five for a document of all five, else only those of the sheets' own files).
+struct work {
+    outputs::selection outputs;
+    std::vector<int> layers;
+};
+
+work making(const std::vector<std::string>& names) {
+    work w;
+    w.outputs.sheets = false;
+    bool every_layer = false, layer[design::layer_count] = {};
+    for (const std::string& name : names) {
+        const kind_of_file k = kind_of(name);
+        const std::string kind = k.kind;
+        if (kind == "png") w.outputs.sheets = true;
+        if (kind == "svg") w.outputs.svg = true;
+        if (kind == "cut-svg" || kind == "dxf") w.outputs.cut = true;
+        if (kind == "pdf") w.outputs.pdf = pdf_name;
+        if (kind == "image-pdf") w.outputs.image_pdf = image_pdf_name;
+        if (k.layer < 0) every_layer = true;
+        else if (k.layer < design::layer_count) layer[k.layer] = true;
+    }
+    for (int l = 0; l < design::layer_count; ++l) {
+        if (every_layer || layer[l]) w.layers.push_back(l);
+    }
+    return w;
 }
 
 // The option a usage error names ("--pitch '0x4': ..." names "pitch"), "" when it names none.
@@ -156,35 +180,30 @@ EMSCRIPTEN_KEEPALIVE int stencil_preview_width() { return width; }
 EMSCRIPTEN_KEEPALIVE int stencil_preview_height() { return height; }
 EMSCRIPTEN_KEEPALIVE const char* stencil_error() { return failure.c_str(); }
 
-// The run of the command line, sheet by sheet, into memory; then the files asked for.
+// The run of the command line, sheet by sheet, into memory, for the sheets the files asked
+// for need; then those files. A sheet's own files are the same whichever other sheets are made.
 EMSCRIPTEN_KEEPALIVE int stencil_make(int argc, char** argv, const char* names) {
     try {
         const cli::parsed p = cli::parse(argc, argv);
-        if (p.what == cli::action::usage_error) {
-            failure = p.error;
-            return -1;
-        }
+        if (p.what == cli::action::usage_error) return failure = p.error, -1;
+        const std::vector<std::string> wanted = lines(names);
+        const work w = making(wanted);
         io::memory_destination memory;
-        const auto list = outputs::outputs_for(making(names), p.options.design, memory, producer);
-        for (int layer = 0; layer < design::layer_count; ++layer) {
-            const outputs::sheet sheet(layer, p.options.design, p.options.font_path);
+        const auto list = outputs::outputs_for(w.outputs, p.options.design, memory, producer);
+        for (size_t i = 0; i < w.layers.size(); ++i) {
+            const outputs::sheet sheet(w.layers[i], p.options.design, p.options.font_path);
             for (const auto& out : list) {
                 if (io::status s = out->add(sheet); !s.ok()) return failure = s.message(), -1;
             }
-            report_progress(layer + 1, design::layer_count);
+            report_progress(int(i) + 1, int(w.layers.size()));
         }
         for (const auto& out : list) {
             if (io::status s = out->finish(); !s.ok()) return failure = s.message(), -1;
         }
         files.clear();
-        const std::string wanted = names;
-        for (size_t at = 0; at < wanted.size();) {
-            size_t end = wanted.find('\n', at);
-            if (end == std::string::npos) end = wanted.size();
-            const std::string name = wanted.substr(at, end - at);
+        for (const std::string& name : wanted) {
             if (memory.files.count(name) == 0) return failure = name + ": no such output", -1;
             files.push_back({name, std::move(memory.files[name])});
-            at = end + 1;
         }
         return int(files.size());
     } catch (const std::bad_alloc&) {

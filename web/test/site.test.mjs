@@ -155,6 +155,18 @@ tests.push(['a refused value shows the command line message beside its field and
     }
   }]);
 
+tests.push(['a link with a refused value shows the command line message and no download', async ({ page, url }) => {
+  // A control character and a quote, which the messages quote as they are.
+  for (const values of [{ pitch: '3\u0001"' }, { paper: 'legal' }, { thickness: '2', paper: 'letter' }]) {
+    await page.goto(url + queryOf(values));
+    await ready(page);
+    const name = Object.keys(values)[0];
+    const message = await page.$eval(`#${name}-message`, (e) => e.textContent);
+    expect(message === nativeMessage(argsOf(values)), `${queryOf(values)}: "${message}"`);
+    expect(await page.$$eval('[data-file]', (all) => all.every((b) => b.disabled)), 'a download left enabled');
+  }
+}]);
+
 tests.push(['the warnings, the dimension table and the address follow the values', async ({ page }) => {
   await ready(page);
   await page.select('[name="paper"]', 'letter');
