@@ -59,16 +59,51 @@ std::string font_path(const std::vector<std::string>& places) {
     return places.front();
 }
 
-// The warning names the font that failed and, when none was found, every other place tried.
-std::string font_warning(const std::string& font, const std::string& error, const std::vector<std::string>& places) {
-    std::string line = "stencil-sheets: warning: " + font + ": " + error;
-    if (access(font.c_str(), F_OK) != 0 && places.size() > 1) {
-        line += " (nor in";
-        for (size_t i = 1; i < places.size(); ++i) line += (i > 1 ? ", " : " ") + places[i];
-        line += ")";
+// "0 to 4", "2", "1, 3 and 4": ascending layers, a run of three or more as a range.
+std::string layers_named(const std::vector<int>& layers) {
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < layers.size();) {
+        size_t end = i + 1;
+        while (end < layers.size() && layers[end] == layers[end - 1] + 1) ++end;
+        if (end - i >= 3) {
+            parts.push_back(std::to_string(layers[i]) + " to " + std::to_string(layers[end - 1]));
+        } else {
+            for (size_t k = i; k < end; ++k) parts.push_back(std::to_string(layers[k]));
+        }
+        i = end;
     }
-    return line + "; labels use the built-in face\n";
+    std::string text;
+    for (size_t k = 0; k < parts.size(); ++k) text += (k == 0 ? "" : k + 1 == parts.size() ? " and " : ", ") + parts[k];
+    return text;
 }
+
+// The labels that fell back to the built-in face, by why: one warning a reason, naming the
+// font, every other place looked in when none was found, and the layers it concerns.
+class font_fallbacks {
+public:
+    void note(int layer, const io::status& font) {
+        if (font.ok()) return;
+        for (auto& [why, layers] : fallbacks_) {
+            if (why == font.message()) return layers.push_back(layer);
+        }
+        fallbacks_.push_back({font.message(), {layer}});
+    }
+    void warn(const std::string& font, const std::vector<std::string>& places) const {
+        for (const auto& [why, layers] : fallbacks_) {
+            std::string line = "stencil-sheets: warning: " + why;
+            if (access(font.c_str(), F_OK) != 0 && places.size() > 1) {
+                line += " (nor in";
+                for (size_t i = 1; i < places.size(); ++i) line += (i > 1 ? ", " : " ") + places[i];
+                line += ")";
+            }
+            line += "; labels use the built-in face on layer" + std::string(layers.size() > 1 ? "s " : " ") + layers_named(layers);
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::vector<int>>> fallbacks_;
+};
 
 // The one line for a failure; false when there was one.
 bool reported(const io::status& s) {
@@ -126,15 +161,14 @@ int run(const cli::options& o) {
         std::fprintf(stderr, "stencil-sheets: %s\n", line->c_str());
         return usage_error;
     }
-    bool all_written = true, warned = false;
+    bool all_written = true;
+    font_fallbacks fallbacks;
     for (int layer = 0; layer < design::layer_count; ++layer) {
         const outputs::sheet sheet(layer, o.design, font);
-        if (!sheet.label().font.ok() && !warned) {
-            std::fputs(font_warning(font, sheet.label().font.reason(), places).c_str(), stderr);
-            warned = true;
-        }
+        fallbacks.note(layer, sheet.label().font);
         for (const auto& out : list) all_written &= reported(out->add(sheet));
     }
+    fallbacks.warn(font, places);
     for (const auto& out : list) all_written &= reported(out->finish());
     all_written &= reported(file::sync_held_directories());
     return all_written ? 0 : 1;

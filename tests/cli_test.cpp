@@ -182,7 +182,7 @@ TEST(command_line, font_names_the_label_font_and_its_warning) {
     bytes dejavu_label = png_check::read_file(dir / sheet(0));
     r = dir.run({.with_font = false, .args = {"--font=missing.ttf"}});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "stencil-sheets: warning: missing.ttf: No such file or directory; labels use the built-in face\n");
+    EXPECT_EQ(r.err, "stencil-sheets: warning: missing.ttf: No such file or directory; labels use the built-in face on layers 0 to 4\n");
     EXPECT_NE(png_check::read_file(dir / sheet(0)), dejavu_label);
     EXPECT_EQ(entries(dir), five_sheets);
 }

@@ -488,7 +488,7 @@ TEST(installed_copy, without_its_font_names_every_place_it_looked) {
     auto [err, first_sheet] = run_in_empty_dir(root / "bin" / "stencil-sheets", root.path());
     EXPECT_EQ(err, "stencil-sheets: warning: assets/iosevka-heavy.ttf: No such file or directory (nor in " +
                        (root / "bin").string() + "/" + STENCIL_DATA_FROM_BIN + "/iosevka-heavy.ttf, " + installed_font +
-                       "); labels use the built-in face\n");
+                       "); labels use the built-in face on layers 0 to 4\n");
     EXPECT_FALSE(first_sheet.empty());
 }
 

@@ -1,5 +1,5 @@
 // Runs of the real executable in scratch directories for the tests: what a run leaves on
-// disk, what it prints and its exit status.
+// disk, what it prints and its exit status, and polls of a run still going.
 #pragma once
 
 #include <fcntl.h>
@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -207,6 +209,41 @@ private:
     mutable int font_users_ = 0;
     mutable std::vector<fs::path> outputs_;
 };
+
+// Polls until `ready` holds; false when it still does not at the deadline.
+inline bool eventually(const std::function<bool()>& ready) {
+    auto deadline = std::chrono::steady_clock::now() + run_deadline;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The temporary file that the run `pid` writes sheet `name` to, when there is one:
+// ".NAME.stencil-sheets-PID-XXXXXXXX.tmp", eight hex digits.
+inline std::optional<fs::path> temporary_of(const fs::path& dir, const std::string& name, pid_t pid) {
+    std::string prefix = "." + name + ".stencil-sheets-" + std::to_string(pid) + "-", suffix = ".tmp";
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string n = e.path().filename().string();
+        if (n.size() != prefix.size() + 8 + suffix.size() || n.rfind(prefix, 0) != 0 || !n.ends_with(suffix)) continue;
+        if (std::all_of(n.begin() + long(prefix.size()), n.end() - long(suffix.size()), isxdigit)) return e.path();
+    }
+    return {};
+}
+
+inline std::optional<fs::path> temporary_of(const scratch& dir, const std::string& name, pid_t pid) {
+    return temporary_of(dir.path(), name, pid);
+}
+
+// Whether the run `pid` has written some of sheet `name` in `dir` but not all.
+inline bool writing(const fs::path& dir, const std::string& name, pid_t pid) {
+    auto temp = temporary_of(dir, name, pid);
+    std::error_code ec;
+    return temp && fs::file_size(*temp, ec) > 100000 && !ec;
+}
+
+inline bool writing(const scratch& dir, const std::string& name, pid_t pid) { return writing(dir.path(), name, pid); }
 
 inline std::vector<std::string> lines_of(const std::string& s) {
     std::vector<std::string> out;

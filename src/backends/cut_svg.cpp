@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "backends/cut_operations.hpp"
-#include "backends/decimal.hpp"
 #include "backends/vector_shapes.hpp"
+#include "numbers/decimal.hpp"
 
 namespace backends {
 
@@ -14,7 +14,7 @@ class document {
 public:
     std::string text;
 
-    void number(double v) { append_decimal(text, v); }
+    void number(double v) { numbers::append_millimetres(text, v); }
     void point(geometry::point p) { append_point(text, p); }
     void subpath(const geometry::cubic_subpath& sub) {
         text += 'M';

@@ -19,8 +19,8 @@
 // - Rounding moves a point by up to 0.00007 mm, which with the arcs' cubics keeps every
 //   shape within 0.001 mm of the design's.
 // - Coordinates are written as they are: a non-finite one makes an invalid document.
-// - Every glyph the layout places is written, however many points it has (the raster leaves
-//   out glyphs over a million points, a hostile font).
+// - Every glyph of the drawing's label is written as it is: a sheet's label is bounded in
+//   its points and reach before any output draws it (text/label.hpp).
 #pragma once
 
 #include <string>

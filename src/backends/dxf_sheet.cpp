@@ -9,6 +9,7 @@
 #include "backends/cut_operations.hpp"
 #include "backends/vector_shapes.hpp"
 #include "geometry/cubic_flatten.hpp"
+#include "numbers/decimal.hpp"
 
 namespace backends {
 
@@ -47,11 +48,10 @@ public:
     }
     // Fixed notation with a decimal point, which every reader takes as a real.
     void real(int code, double v) {
-        char buf[400];
-        char* end = std::to_chars(buf, buf + sizeof buf, v + 0.0, std::chars_format::fixed).ptr;
         code_line(code);
-        text.append(buf, size_t(end - buf));
-        if (std::find(buf, end, '.') == end) text += ".0";
+        const size_t start = text.size();
+        numbers::append_shortest_fixed(text, v + 0.0);
+        if (text.find('.', start) == std::string::npos) text += ".0";
         text += '\n';
     }
     // A page point (millimetres, y down) as a DXF point, y up from the page's bottom.

@@ -22,8 +22,8 @@
 //   lost, as a cutter needs the centre line.
 // - An arc of a whole turn or more is written as a CIRCLE.
 // - Coordinates are written as they are: a non-finite one makes an invalid file.
-// - Every glyph the layout places is written, however many points it has (the raster leaves
-//   out glyphs over a million points, a hostile font).
+// - Every glyph of the drawing's label is written as it is: a sheet's label is bounded in
+//   its points and reach before any output draws it (text/label.hpp).
 #pragma once
 
 #include <string>

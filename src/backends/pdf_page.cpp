@@ -1,10 +1,9 @@
 #include "backends/pdf_page.hpp"
 
-#include <cstdio>
 #include <optional>
 
-#include "backends/decimal.hpp"
 #include "backends/vector_shapes.hpp"
+#include "numbers/decimal.hpp"
 #include "pdf/vector_pdf_writer.hpp"
 
 namespace backends {
@@ -15,7 +14,7 @@ class content {
 public:
     std::string text;
 
-    void number(double v) { append_decimal(text, v); }
+    void number(double v) { numbers::append_millimetres(text, v); }
     void point(geometry::point p) { append_point(text, p); }
     void sub_path(const geometry::cubic_subpath& s) {
         point(s.start);
@@ -46,10 +45,10 @@ void draw(content& page, const design::shape& s, const text::laid_out_text& labe
     page.text += "S\n";
 }
 
-std::string formatted(const char* format, double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
+std::string fixed(double v, int decimals) {
+    std::string text;
+    numbers::append_fixed(text, v, decimals);
+    return text;
 }
 
 }  // namespace
@@ -64,8 +63,8 @@ std::string pdf_page_content(const drawing& d) {
     content page;
     // The scale to ten digits (a 30 nm error across the page), and the page height as the
     // MediaBox states it, so that y = 0 is the page's top edge.
-    const std::string k = formatted("%.10f", points_per_mm);
-    page.text = k + " 0 0 -" + k + " 0 " + formatted("%.4f", d.paper.size.Y * points_per_mm) + " cm\n";
+    const std::string k = fixed(points_per_mm, 10);
+    page.text = k + " 0 0 -" + k + " 0 " + fixed(d.paper.size.Y * points_per_mm, 4) + " cm\n";
     page.number(design::line_width);
     page.text += " w 1 J 1 j 0 G 0 g\n";
     std::optional<design::feature> group;

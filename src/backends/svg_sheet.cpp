@@ -1,11 +1,12 @@
 #include "backends/svg_sheet.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <optional>
 #include <string_view>
+
+#include "numbers/decimal.hpp"
 
 namespace backends {
 
@@ -30,10 +31,7 @@ public:
     std::string text;
 
     // Shortest round-trip and independent of the locale, unlike printf's %g.
-    void number(double v) {
-        char buf[32];
-        text.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-    }
+    void number(double v) { numbers::append_shortest(text, v); }
     void attribute(const char* name, double v) {
         text += ' ';
         text += name;

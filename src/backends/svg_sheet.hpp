@@ -29,8 +29,8 @@
 //   repeated ids; design::sheet_shapes keeps each feature's shapes together.
 // - Coordinates are written as they are: a non-finite one makes an invalid document, where
 //   the canvas would draw nothing.
-// - The raster leaves out a glyph whose flattened outline would exceed a million points (a
-//   hostile font); here every glyph the layout places is written.
+// - Every glyph of the drawing's label is written as it is: a sheet's label is bounded in
+//   its points and reach before any output draws it (text/label.hpp).
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "backends/vector_shapes.hpp"
 
 #include "geometry/figures.hpp"
+#include "numbers/decimal.hpp"
 
 namespace backends {
 
@@ -48,6 +49,12 @@ glyph_outline cell_outline(const text::placed_cell& c) {
 }
 
 }  // namespace
+
+void append_point(std::string& text, geometry::point p) {
+    numbers::append_millimetres(text, p.x);
+    text += ' ';
+    numbers::append_millimetres(text, p.y);
+}
 
 geometry::path path_of(const design::geometry_of_shape& g) {
     geometry::path p;

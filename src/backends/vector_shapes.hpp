@@ -3,6 +3,7 @@
 // glyphs that the raster sheet fills.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "design/shapes.hpp"
@@ -11,6 +12,10 @@
 #include "text/layout.hpp"
 
 namespace backends {
+
+// A point's coordinates in millimetres, as the PDF page and the cut SVG write them: each to
+// at most 4 decimals (numbers::append_millimetres), a space between.
+void append_point(std::string& text, geometry::point p);
 
 // A stroked shape's path, arcs kept as arcs (see geometry::cubics_of for their cubics). A
 // label, which is filled rather than stroked, gives an empty path: see label_outlines.

@@ -1,10 +1,10 @@
 #include "cli/dimensions_table.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "design/hole_spans.hpp"
+#include "numbers/decimal.hpp"
 
 namespace cli {
 
@@ -13,8 +13,8 @@ namespace {
 using row = std::vector<std::string>;
 
 std::string fixed(double mm) {
-    char text[320];  // the widest double in %.4f
-    std::snprintf(text, sizeof text, "%.4f", mm);
+    std::string text;
+    numbers::append_fixed(text, mm, 4);
     return text;
 }
 

@@ -27,9 +27,6 @@ double hole_diameter_limit(const parameters& p);
 // LIMITATIONS
 // - Labels are left out: the sheets' label stands at a fixed place, about 40 mm by 8 mm below
 //   the outline's bottom left, which no value of the parameters moves.
-struct bounds {
-    double left, top, right, bottom;
-};
 bounds bounds_of(const std::vector<shape>& shapes);
 
 // The box around everything drawn on any of the five sheets, as bounds_of() sees it.

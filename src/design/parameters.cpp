@@ -1,6 +1,7 @@
 #include "design/parameters.hpp"
 
-#include <cstdio>
+#include "numbers/decimal.hpp"
+
 #include <cstring>
 
 namespace design {
@@ -10,12 +11,9 @@ bool operator==(const paper& a, const paper& b) {
 }
 
 std::string millimetres(double v) {
-    char text[320];  // the widest double in %.4f
-    std::snprintf(text, sizeof text, "%.4f", v);
-    std::string s = text;
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-    return s == "-0" ? "0" : s;
+    std::string text;
+    numbers::append_millimetres(text, v);
+    return text;
 }
 
 std::string describe(const parameters& p) {

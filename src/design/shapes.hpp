@@ -3,6 +3,7 @@
 // one stroked path of the sheet's line width, with round caps and joins.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
@@ -42,10 +43,17 @@ struct rounded_rectangle {
     double radius;
 };
 
-// One line of text whose first character's pen origin, on the baseline, is `origin`.
+// A box on the page, in millimetres.
+struct bounds {
+    double left, top, right, bottom;
+};
+
+// One line of text whose first character's pen origin, on the baseline, is `origin`, and
+// whose glyphs must stay within `room` (anywhere, unless the design says where).
 struct label {
     std::string text;
     fcoords origin;
+    bounds room{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
 };
 
 using geometry_of_shape = std::variant<circle, line, arc, rectangle, rounded_rectangle, label>;
@@ -61,6 +69,9 @@ struct shape {
 // taken as it is: design/limits.hpp tells whether its holes and drawing fit.
 std::vector<shape> sheet_shapes(int layer, const parameters& p = {});
 
+// Every character the labels of the five layers hold, once each.
+std::string label_characters();
+
 // The layer's label among its shapes, or null when there is none.
 const label* label_of(const std::vector<shape>& shapes);
 
@@ -69,7 +80,7 @@ shape outline(const layer_dimensions& d);
 std::vector<shape> stitching_holes(int layer, const layer_dimensions& d, const parameters& p);
 std::vector<shape> guide_lines(int layer, const layer_dimensions& d);
 std::vector<shape> divider(int layer, const layer_dimensions& d);
-shape layer_label(int layer, const layer_dimensions& d);
+shape layer_label(int layer, const layer_dimensions& d, const paper& on);
 std::vector<shape> reference_grid(const layer_dimensions& d);
 
 }  // namespace design

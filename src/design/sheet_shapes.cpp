@@ -8,7 +8,7 @@ std::vector<shape> sheet_shapes(int layer, const parameters& p) {
     for (auto part : {stitching_holes(layer, d, p), guide_lines(layer, d), divider(layer, d)}) {
         shapes.insert(shapes.end(), part.begin(), part.end());
     }
-    shapes.push_back(layer_label(layer, d));
+    shapes.push_back(layer_label(layer, d, p.paper));
     auto grid = reference_grid(d);
     shapes.insert(shapes.end(), grid.begin(), grid.end());
     return shapes;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "numbers/decimal.hpp"
+
 namespace pdf {
 
 object_writer::object_writer(io::byte_sink& out, size_t objects) : out_(out), offsets_(objects, 0) {}
@@ -58,9 +60,9 @@ std::string literal(const std::string& text) {
 }
 
 std::string number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4f", v);
-    return buf;
+    std::string text;
+    numbers::append_fixed(text, v, 4);
+    return text;
 }
 
 std::string cross_reference_table(const std::vector<uint64_t>& offsets) {

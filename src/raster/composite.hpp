@@ -9,7 +9,7 @@ struct color {
     uint8_t r = 0, g = 0, b = 0, a = 0;  // not premultiplied
 };
 
-// Coverage c (0 to 1) widened to 16 bits: measured in 4096ths and capped at 4095 (a12), then
+// Coverage c (0 to 1) widened to 16 bits: rounded to the nearest 4096th and capped at 4095 (a12), then
 // a16 = 16 * a12 + a12 / 256, so that full coverage gives 65535. Zero means untouched.
 inline uint32_t coverage16(double c) {
     auto a12 = uint32_t(c * 4096 + 0.5);

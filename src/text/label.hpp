@@ -16,12 +16,16 @@ namespace text {
 struct sheet_label {
     std::string text;
     laid_out_text glyphs;  // in steps of the label grid, y down from the page's top
-    // Fine, or why the label is in the built-in face: the font could not be loaded, or its
-    // file failed while the label's glyphs were read. Names the font.
+    // Fine, or why the label is in the built-in face, naming the font: it could not be loaded,
+    // its file failed while the label's glyphs were read, or it cannot draw the label: a
+    // character of any layer's label without a glyph of its own, a glyph without an outline
+    // or out of proportion to the em, more points than any real glyph has, or a label that
+    // leaves its room.
     io::status font;
 };
 
-// The label `l` in the font at `font_path`, read afresh for this sheet.
+// The label `l` in the font at `font_path`, read afresh for this sheet; in the built-in face
+// when that font cannot draw it.
 sheet_label lay_out_label(const design::label& l, const std::string& font_path);
 
 }  // namespace text

@@ -240,6 +240,8 @@ std::optional<glyph> truetype_face::read_glyph(char32_t c) const {
     return g;
 }
 
+unsigned truetype_face::glyph_index(char32_t c) const { return FT_Get_Char_Index(ft_->face, c); }
+
 int64_t truetype_face::line_height() const { return scale(ft_->face->height); }
 
 int64_t truetype_face::kerning(char32_t left, char32_t right) const {

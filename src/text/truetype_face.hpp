@@ -67,6 +67,10 @@ public:
     // Fine, or the first read of the file that failed, or found it shorter than when it was
     // opened, since the face was loaded: whatever the face gave since is not the font's.
     const io::status& status() const { return status_; }
+    // The glyph the font's character map gives character c, 0 (the missing glyph) for none.
+    unsigned glyph_index(char32_t c) const;
+    // The em in 1/64 pixel.
+    int64_t em_64() const { return em_64_; }
     // The kerning between two characters in 1/64 pixel, 0 without a value.
     int64_t kerning(char32_t left, char32_t right) const;
     // The distance between baselines in 1/64 pixel.
