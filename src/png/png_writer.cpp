@@ -12,6 +12,7 @@
 #endif
 
 #include "deflate/zlib_stream.hpp"
+#include "png/avx2_clones.hpp"
 #include "png/row_filter.hpp"
 #include "io/status.hpp"
 
@@ -48,8 +49,7 @@ bool write_header(int width, int height, byte_sink& out) {
 }
 
 // Compiled for AVX2 too, where the loop vectorises into byte shuffles.
-__attribute__((target_clones("avx2", "default"))) void rgba_to_rgb(const uint8_t* __restrict rgba, size_t pixels,
-                                                                   uint8_t* __restrict rgb) {
+PNG_AVX2_CLONES void rgba_to_rgb(const uint8_t* __restrict rgba, size_t pixels, uint8_t* __restrict rgb) {
     for (size_t x = 0; x < pixels; ++x, rgba += 4, rgb += 3) rgb[0] = rgba[0], rgb[1] = rgba[1], rgb[2] = rgba[2];
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "png/avx2_clones.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -165,9 +167,8 @@ inline void sum_and_filter_vector(const uint8_t* row, const uint8_t* prior, size
 // Adds [begin, end)'s bytes to each filter's sum and writes filter f's bytes to
 // out[begin..end), in one pass. Compiled for AVX2 too, where the same vector code runs on the
 // three-operand instruction forms.
-__attribute__((target_clones("avx2", "default"))) void sum_and_filter(const uint8_t* row, const uint8_t* prior,
-                                                                      size_t begin, size_t end, filter f,
-                                                                      filter_sums& s, uint8_t* out) {
+PNG_AVX2_CLONES void sum_and_filter(const uint8_t* row, const uint8_t* prior, size_t begin, size_t end, filter f,
+                                    filter_sums& s, uint8_t* out) {
     size_t i = begin;
     for (; i < bpp && i < end; ++i) sum_and_filter_byte(row, prior, i, f, s, out);
 #if defined(__SSE2__)
@@ -177,8 +178,8 @@ __attribute__((target_clones("avx2", "default"))) void sum_and_filter(const uint
 }
 
 // The filter's output for [begin, end), into out[begin..end).
-__attribute__((target_clones("avx2", "default"))) void apply_filter(filter f, const uint8_t* row, const uint8_t* prior,
-                                                                    size_t begin, size_t end, uint8_t* out) {
+PNG_AVX2_CLONES void apply_filter(filter f, const uint8_t* row, const uint8_t* prior, size_t begin, size_t end,
+                                  uint8_t* out) {
     size_t i = begin;
     for (; i < bpp && i < end; ++i) {
         auto [x, a, b, c] = at(row, prior, i);
@@ -201,8 +202,9 @@ __attribute__((target_clones("avx2", "default"))) void apply_filter(filter f, co
 // byte, the five filters cost more than the bytes of a whole vector.
 size_t vector_end(size_t begin, size_t end, size_t len) {
     size_t from = std::max(begin, bpp);
-    if (simd_width == 0 || end <= from) return end;
-    return std::min(len, from + (end - from + simd_width - 1) / simd_width * simd_width);
+    if constexpr (simd_width == 0) return end;
+    else if (end <= from) return end;
+    else return std::min(len, from + (end - from + simd_width - 1) / simd_width * simd_width);
 }
 
 // Calls f(begin, end) for each range whose filtered bytes are not known in advance: the first

@@ -112,7 +112,7 @@ void page::band::begin(int first_row, int row_count, const std::vector<uint8_t>&
     if (paper.size() < size_t(rows)) {
         // Not cleared: no row of a new buffer holds the background, so each takes it whole
         // when first written, and a row never written is never read.
-        pixels = std::make_unique_for_overwrite<uint8_t[]>(stride * size_t(rows));
+        pixels.reset(new uint8_t[stride * size_t(rows)]);
         dirty.assign(words_per_row * size_t(rows), 0);
         inked.resize(size_t(rows), 0);
         paper.assign(size_t(rows), 0);
