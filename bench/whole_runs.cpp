@@ -50,6 +50,9 @@ void remove_outputs(const std::string& dir) {
 void print_whole_runs(const char* exe, const yardstick& f, int runs) {
     std::vector<outputs::sheet> sheets;
     for (int layer = 0; layer < design::layer_count; ++layer) sheets.emplace_back(layer, design::parameters{}, font_path);
+    // A run outside the figures: an executable that cannot run fails it before a directory
+    // is made for it, and the program and the font are in the page cache for the first round.
+    run_executable(exe);
     std::string tmpfs_template = "/dev/shm/sheet-bench-XXXXXX";
     const char* tmpfs = mkdtemp(tmpfs_template.data());
     if (!tmpfs) std::printf("no directory on tmpfs (/dev/shm): the runs there are left out\n");
