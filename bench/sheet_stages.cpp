@@ -6,6 +6,7 @@
 #include "backends/raster_sheet.hpp"
 #include "bench.hpp"
 #include "io/memory_sink.hpp"
+#include "outputs/sheet.hpp"
 #include "png/png_writer.hpp"
 
 namespace bench {
@@ -18,13 +19,7 @@ raster::canvas draw_stage(const std::vector<design::shape>& shapes, const text::
     return backends::draw_raster_sheet({shapes, label.glyphs, design::a4});
 }
 
-std::vector<uint8_t> image_data_stage(const raster::page& page) {
-    png::rgba_image pixels{page.width(), page.height(), [&page](int y) { return page.row(y); }, nullptr};
-    if (page.white_background()) pixels.inked_blocks = [&page](int y) { return page.ink_blocks(y); };
-    io::memory_sink data;
-    png::write_image_data(pixels, data);  // memory never refuses
-    return std::move(data.bytes);
-}
+std::vector<uint8_t> image_data_stage(const raster::page& page) { return outputs::image_data_of(page); }
 
 std::vector<uint8_t> png_stage(const raster::page& page, const std::vector<uint8_t>& image_data) {
     io::memory_sink file;

@@ -13,14 +13,19 @@ sheet::sheet(int layer, const design::parameters& p, const std::string& font_pat
 const sheet::image& sheet::raster() const {
     if (raster_) return *raster_;
     const raster::canvas dc = backends::draw_raster_sheet(drawing());
-    const raster::page& page = dc.pixels();
+    raster_ = image{dc.pixels().width(), dc.pixels().height(), image_data_of(dc.pixels())};
+    return *raster_;
+}
+
+std::vector<uint8_t> image_data_of(const raster::page& page) {
     png::rgba_image pixels{page.width(), page.height(), [&page](int y) { return page.row(y); }, nullptr};
     // On white paper the page knows where its rows may hold ink: the writer looks only there.
     if (page.white_background()) pixels.inked_blocks = [&page](int y) { return page.ink_blocks(y); };
     io::memory_sink data;
+    // Room for a whole sheet's, some 300 KB, at once rather than by doubling.
+    data.bytes.reserve(size_t(512) << 10);
     png::write_image_data(pixels, data);  // memory never refuses
-    raster_ = image{page.width(), page.height(), std::move(data.bytes)};
-    return *raster_;
+    return std::move(data.bytes);
 }
 
 }  // namespace outputs

@@ -10,6 +10,7 @@
 #include "backends/drawing.hpp"
 #include "design/parameters.hpp"
 #include "design/shapes.hpp"
+#include "raster/page.hpp"
 #include "text/label.hpp"
 
 namespace outputs {
@@ -41,5 +42,8 @@ private:
     text::sheet_label label_;
     mutable std::optional<image> raster_;
 };
+
+// The PNG image data of a page: the zlib stream of its filtered rows.
+std::vector<uint8_t> image_data_of(const raster::page& page);
 
 }  // namespace outputs
