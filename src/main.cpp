@@ -116,7 +116,7 @@ int run(const cli::options& o) {
     bool warned = false, failed = false;
     // Outputs with room for text record the values they were made for, unless all are the
     // defaults: then they stay as they always were. The vector PDF, new, always records them.
-    const std::string made_for = o.design == design::parameters{} ? "" : design::describe(o.design);
+    const std::string made_for = design::drawn_as_designed(o.design) ? "" : design::describe(o.design);
     std::optional<file::pdf_file> image_pdf;
     const std::string image_pdf_name = o.image_pdf ? cli::output_path(o, *o.image_pdf) : "";
     if (o.image_pdf) image_pdf.emplace(image_pdf_name, design::layer_count, producer, o.design.paper, made_for);

@@ -27,13 +27,23 @@ const operation_style& style_of(operation op);
 
 struct cut_step {
     backends::operation operation;
-    const design::shape* shape;  // points into the shapes given to cut_order
+    design::shape shape;  // as the machine is to follow it, from its start
 };
 
 // The shapes a cut file carries, in the order the machine is to meet them: the label
 // engraved, then the guide and divider lines scored, then the holes cut, and the outline
-// last, so that the piece never moves before its inner features are done. Each feature
-// keeps its drawing order; the grid is left out.
-std::vector<cut_step> cut_order(const std::vector<design::shape>& shapes);
+// last, so that the piece never moves before its inner features are done.
+//
+// Within each of these four the head takes the shortest way it sees: from where the last
+// shape ended (the page's top-left corner at first) to the nearest start of a shape left,
+// a line or an arc turned round when its other end is the nearer (the first of equals in
+// drawing order). The travel this orders is the straight way from a shape's end to the next
+// one's start: a circle and the outline start and end at their first point (the circle's at
+// angle 0, the outline's top left corner's end), the label at its origin.
+//
+// The cut shapes are offset by half the kerf, so that the parts come out at the drawn size:
+// the outline, with its corner arcs, grows outward and each hole's radius shrinks by kerf / 2
+// (a kerf below the holes' diameter, design::largest_kerf); scored and engraved shapes stay.
+std::vector<cut_step> cut_order(const std::vector<design::shape>& shapes, double kerf = 0);
 
 }  // namespace backends

@@ -67,8 +67,9 @@ std::string cut_svg(const std::vector<design::shape>& shapes, const text::truety
     doc.text += "mm\" viewBox=\"0 0 ";
     doc.point({p.paper.size.X, p.paper.size.Y});
     doc.text += "\">\n";
+    if (p.kerf != 0) doc.text += "<desc>" + design::describe_with_kerf(p) + "</desc>\n";
     std::optional<operation> group;
-    for (const cut_step& step : cut_order(shapes)) {
+    for (const cut_step& step : cut_order(shapes, p.kerf)) {
         if (step.operation != group) {
             if (group) doc.text += "</g>\n";
             doc.text += "<g id=\"";
@@ -76,10 +77,10 @@ std::string cut_svg(const std::vector<design::shape>& shapes, const text::truety
             doc.text += "\">\n";
             group = step.operation;
         }
-        if (const design::label* l = std::get_if<design::label>(&step.shape->geometry)) {
+        if (const design::label* l = std::get_if<design::label>(&step.shape.geometry)) {
             engraved(doc, step.operation, *l, face);
         } else {
-            stroked(doc, step.operation, step.shape->geometry);
+            stroked(doc, step.operation, step.shape.geometry);
         }
     }
     if (group) doc.text += "</g>\n";

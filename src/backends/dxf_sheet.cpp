@@ -134,7 +134,7 @@ void stroked(document& doc, operation op, const geometry::path& p) {
 
 void header(document& doc, const std::vector<design::shape>& shapes, const design::parameters& p) {
     const design::label* l = design::label_of(shapes);
-    doc.tag(999, "stencil-sheets" + (l ? ", " + l->text : std::string()) + ": " + design::describe(p));
+    doc.tag(999, "stencil-sheets" + (l ? ", " + l->text : std::string()) + ": " + design::describe_with_kerf(p));
     doc.tag(0, "SECTION");
     doc.tag(2, "HEADER");
     doc.tag(9, "$ACADVER");
@@ -183,8 +183,8 @@ std::string dxf_sheet(const std::vector<design::shape>& shapes, const text::true
     tables(doc);
     doc.tag(0, "SECTION");
     doc.tag(2, "ENTITIES");
-    for (const cut_step& step : cut_order(shapes)) {
-        if (const design::label* l = std::get_if<design::label>(&step.shape->geometry)) {
+    for (const cut_step& step : cut_order(shapes, p.kerf)) {
+        if (const design::label* l = std::get_if<design::label>(&step.shape.geometry)) {
             for (const glyph_outline& g : label_outlines(*l, face)) {
                 for (const geometry::cubic_subpath& contour : g) {
                     doc.polyline(step.operation, geometry::flattened(contour, glyph_tolerance));
@@ -192,7 +192,7 @@ std::string dxf_sheet(const std::vector<design::shape>& shapes, const text::true
             }
             continue;
         }
-        stroked(doc, step.operation, path_of(step.shape->geometry));
+        stroked(doc, step.operation, path_of(step.shape.geometry));
     }
     doc.tag(0, "ENDSEC");
     doc.tag(0, "EOF");

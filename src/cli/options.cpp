@@ -1,6 +1,7 @@
 #include "cli/options.hpp"
 
 #include <getopt.h>
+#include <strings.h>
 
 #include "cli/design_options.hpp"
 
@@ -20,6 +21,9 @@ enum long_only : int {
     opt_thickness,
     opt_dimensions,
     opt_cut,
+    opt_pitch_fit,
+    opt_kerf,
+    opt_center,
 };
 
 const option long_options[] = {
@@ -36,6 +40,9 @@ const option long_options[] = {
     {"thickness", required_argument, nullptr, opt_thickness},
     {"dimensions", no_argument, nullptr, opt_dimensions},
     {"cut", no_argument, nullptr, opt_cut},
+    {"pitch-fit", required_argument, nullptr, opt_pitch_fit},
+    {"kerf", required_argument, nullptr, opt_kerf},
+    {"center", no_argument, nullptr, opt_center},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -53,13 +60,27 @@ std::string rejected(int c, const std::string& element) {
     if (c == ':') return "option '" + name + "' requires an argument";
     // optopt names the option when it matched but was given an argument it does not take.
     if (optopt != 0) return "option '" + name + "' doesn't allow an argument";
+    // A prefix of two or more options, as glibc's own message names them.
+    std::string candidates;
+    int count = 0;
+    for (const option* o = long_options; o->name; ++o) {
+        if (std::string(o->name).starts_with(name.substr(2))) candidates += std::string(" '--") + o->name + "'", ++count;
+    }
+    if (count > 1) return "option '" + name + "' is ambiguous; possibilities:" + candidates;
     return "unrecognized option '" + element + "'";
 }
 
+// Paper names as lp spells them too, in any case: a4, A4, Letter.
 bool paper_named(const std::string& name, design::paper& paper) {
     for (const design::paper& known : {design::a4, design::letter}) {
-        if (name == known.name) return paper = known, true;
+        if (strcasecmp(name.c_str(), known.name) == 0) return paper = known, true;
     }
+    return false;
+}
+
+bool pitch_fit_named(const std::string& name, design::pitch_fit& fit) {
+    if (strcasecmp(name.c_str(), "spread") == 0) return fit = design::pitch_fit::spread, true;
+    if (strcasecmp(name.c_str(), "exact") == 0) return fit = design::pitch_fit::exact, true;
     return false;
 }
 
@@ -98,6 +119,13 @@ parsed parse(int argc, char** argv) {
             case opt_pitch: given.pitch = optarg; break;
             case opt_hole_diameter: given.hole_diameter = optarg; break;
             case opt_thickness: given.thickness = optarg; break;
+            case opt_pitch_fit:
+                if (!pitch_fit_named(optarg, p.options.design.fit)) {
+                    return {action::usage_error, {}, std::string("unknown pitch fit '") + optarg + "' (spread or exact)"};
+                }
+                break;
+            case opt_kerf: given.kerf = optarg; break;
+            case opt_center: p.options.design.centred = true; break;
             case opt_dimensions: p.what = action::dimensions; break;
             case opt_cut: p.options.cut = true; break;
             default: return {action::usage_error, {}, rejected(c, argv[optind > before ? optind - 1 : optind])};
