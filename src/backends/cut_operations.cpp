@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "backends/cut_tour.hpp"
+
 namespace backends {
 
 namespace {
@@ -23,12 +25,7 @@ const cut_group groups[] = {
     {{feature::outline}, operation::cut},
 };
 
-// Where the machine meets a shape and leaves it; `open` when it may go either way.
-struct ends {
-    fcoords start, end;
-    bool open;
-};
-
+// Where the machine meets a shape and leaves it.
 struct ends_of {
     ends operator()(const design::circle& c) const { return closed({c.centre.X + c.radius, c.centre.Y}); }
     ends operator()(const design::line& l) const { return {l.from, l.to, true}; }
@@ -61,27 +58,6 @@ struct offsetter {
     void operator()(auto&) const {}
 };
 
-double distance(fcoords a, fcoords b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
-
-// `left` in nearest-neighbour order from `at`, appended to `order`; `at` becomes the last end.
-void nearest_first(std::vector<design::shape> left, operation op, fcoords& at, std::vector<cut_step>& order) {
-    while (!left.empty()) {
-        size_t best = 0;
-        bool turned = false;
-        double nearest = HUGE_VAL;
-        for (size_t i = 0; i < left.size(); ++i) {
-            const ends e = std::visit(ends_of{}, left[i].geometry);
-            if (double d = distance(at, e.start); d < nearest) best = i, turned = false, nearest = d;
-            if (double d = distance(at, e.end); e.open && d < nearest) best = i, turned = true, nearest = d;
-        }
-        design::shape next = left[best];
-        left.erase(left.begin() + std::ptrdiff_t(best));
-        if (turned) std::visit(turner{}, next.geometry);
-        at = std::visit(ends_of{}, next.geometry).end;
-        order.push_back({op, std::move(next)});
-    }
-}
-
 }  // namespace
 
 const operation_style& style_of(operation op) {
@@ -106,8 +82,24 @@ std::vector<cut_step> cut_order(const std::vector<design::shape>& shapes, double
         if (group.operation == operation::cut) {
             for (design::shape& s : members) std::visit(offsetter{kerf / 2}, s.geometry);
         }
-        nearest_first(std::move(members), group.operation, at, order);
+        std::vector<ends> members_ends;
+        for (const design::shape& s : members) members_ends.push_back(std::visit(ends_of{}, s.geometry));
+        for (const visit& v : short_tour(members_ends, at)) {
+            order.push_back({group.operation, members[v.item]});
+            if (v.turned) std::visit(turner{}, order.back().shape.geometry);
+        }
     }
+    return order;
+}
+
+std::vector<geometry::cubic_subpath> engraving_order(const std::vector<glyph_outline>& glyphs) {
+    std::vector<geometry::cubic_subpath> contours;
+    for (const glyph_outline& g : glyphs) contours.insert(contours.end(), g.begin(), g.end());
+    std::vector<ends> starts;
+    for (const geometry::cubic_subpath& c : contours) starts.push_back(ends_of::closed({c.start.x, c.start.y}));
+    fcoords at = {0, 0};
+    std::vector<geometry::cubic_subpath> order;
+    for (const visit& v : short_tour(starts, at)) order.push_back(contours[v.item]);
     return order;
 }
 

@@ -185,10 +185,8 @@ std::string dxf_sheet(const std::vector<design::shape>& shapes, const text::true
     doc.tag(2, "ENTITIES");
     for (const cut_step& step : cut_order(shapes, p.kerf)) {
         if (const design::label* l = std::get_if<design::label>(&step.shape.geometry)) {
-            for (const glyph_outline& g : label_outlines(*l, face)) {
-                for (const geometry::cubic_subpath& contour : g) {
-                    doc.polyline(step.operation, geometry::flattened(contour, glyph_tolerance));
-                }
+            for (const geometry::cubic_subpath& contour : engraving_order(label_outlines(*l, face))) {
+                doc.polyline(step.operation, geometry::flattened(contour, glyph_tolerance));
             }
             continue;
         }

@@ -56,7 +56,7 @@ std::string dimensions_table(const design::parameters& p) {
                                {fixed(spans.bottom_row_half.first_interval()), fixed(spans.column.first_interval())});
         }
     }
-    return design::describe(p) + "\n" + aligned(rows);
+    return design::describe_with_kerf(p) + "\n" + aligned(rows);
 }
 
 }  // namespace cli
