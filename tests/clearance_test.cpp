@@ -68,8 +68,9 @@ double nearest_sample(fcoords p, const std::vector<fcoords>& points) {
 }
 
 // Random points around each kind of shape: the distance to its centre line is the nearest
-// of its samples, h = 0.0002 mm apart, which a point d away from them sees at most
-// h^2 / 8d further (and a chord that short is within 1e-9 mm of its arc).
+// of its samples, h = 0.0002 mm apart, which a point d away sees at most h^2 / 8d further
+// from a line, (1 + d / r) times that from a circle of radius r (here 2 mm and more, d 5 mm
+// at most), and a chord that short is within 1e-9 mm of its arc.
 TEST(clearance, distance_to_a_shape_is_the_distance_to_its_nearest_point) {
     const geometry_of_shape shapes[] = {
         circle{{20, 30}, 2},
@@ -91,7 +92,7 @@ TEST(clearance, distance_to_a_shape_is_the_distance_to_its_nearest_point) {
             const fcoords p{x(rng), y(rng)};
             const double d = distance_to(p, g), sampled = nearest_sample(p, points);
             ASSERT_LE(d, sampled + 1e-9) << "shape " << g.index() << " at " << p.X << "," << p.Y;
-            ASSERT_GE(d, sampled - 1e-9 - std::min(h / 2, h * h / (8 * d))) << "shape " << g.index() << " at " << p.X << "," << p.Y;
+            ASSERT_GE(d, sampled - 1e-9 - std::min(h / 2, 4 * h * h / (8 * d))) << "shape " << g.index() << " at " << p.X << "," << p.Y;
         }
     }
     EXPECT_EQ(distance_to({0, 0}, label{"Layer 0", {0, 0}}), HUGE_VAL);

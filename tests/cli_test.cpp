@@ -62,8 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {"stencil-sheets: option '--cut' doesn't allow an argument", try_help}},
         argument_case{"unknown_paper", {"--paper", "a3"}, 64, "",
                       {"stencil-sheets: unknown paper 'a3' (a4 or letter)", try_help}},
-        argument_case{"paper_names_are_exact", {"--paper=A4"}, 64, "",
-                      {"stencil-sheets: unknown paper 'A4' (a4 or letter)", try_help}},
+        argument_case{"ambiguous_prefix", {"--p", "3"}, 64, "",
+                      {"stencil-sheets: option '--p' is ambiguous; possibilities: '--pdf' '--paper' '--pitch' '--pitch-fit'",
+                       try_help}},
+        argument_case{"ambiguous_prefix_with_its_value", {"--pit=3"}, 64, "",
+                      {"stencil-sheets: option '--pit' is ambiguous; possibilities: '--pitch' '--pitch-fit'", try_help}},
         argument_case{"stray_operand", {"--svg", "sheets"}, 64, "", {"stencil-sheets: extra operand 'sheets'", try_help}},
         argument_case{"output_dir_missing", {"--output-dir=nowhere"}, 1, "",
                       {"stencil-sheets: nowhere: No such file or directory"}},
@@ -74,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(command_line, help_lists_every_option_and_exit_status) {
     scratch dir;
     std::string out = dir.run({.args = {"--help"}}).out;
-    for (const char* text : {"--output-dir", "--font", "--svg", "--pdf", "--image-pdf", "--paper", "--cut", "--help",
-                             "--version", "0 when", "1 when", "2 when", "64 for"}) {
+    for (const char* text : {"--output-dir", "--font", "--svg", "--pdf", "--image-pdf", "--paper", "--center", "--cut",
+                             "--kerf", "--help", "--version", "0 when", "1 when", "2 when", "64 for"}) {
         EXPECT_NE(out.find(text), std::string::npos) << text;
     }
 }

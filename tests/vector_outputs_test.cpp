@@ -241,9 +241,9 @@ std::vector<trace> read_cut_svg(const std::vector<shape>& shapes, const text::tr
 
 bool meet(point a, point b) { return std::hypot(a.x - b.x, a.y - b.y) <= 1e-6; }
 
-// The DXF read by ezdxf. A figure with corners is written as lines and arcs end to end, so
-// consecutive lines and arcs on one layer that meet are one trace; DXF arcs have no
-// direction, so an arc joins at whichever end meets.
+// The DXF read by ezdxf. The outline is written as lines and arcs end to end, so consecutive
+// lines and arcs on the cut layer that meet are one trace; DXF arcs have no direction, so an
+// arc joins at whichever end meets.
 std::vector<trace> read_dxf(const std::vector<shape>& shapes, const text::truetype_face* face) {
     const std::map<std::string, std::string> operation_of = {{"CUT", "cut"}, {"SCORE", "score"}, {"ENGRAVE", "engrave"}};
     std::vector<trace> out;
@@ -286,7 +286,9 @@ std::vector<trace> read_dxf(const std::vector<shape>& shapes, const text::truety
         } else {
             ADD_FAILURE() << "entity " << e.type;
         }
-        chainable = e.type == "LINE" || e.type == "ARC";
+        // Only the outline is written as several entities; the score's lines and arcs, one entity
+        // each, may meet end to end in cut order and still be figures of their own.
+        chainable = (e.type == "LINE" || e.type == "ARC") && e.layer == "CUT";
         previous_layer = e.layer;
     }
     return out;
