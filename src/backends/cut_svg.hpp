@@ -2,10 +2,12 @@
 // surprises: one operation per colour (see cut_operations.hpp), and nothing but paths.
 //
 // The document is the paper's width and height in mm with a viewBox of the same numbers, so
-// one user unit is one millimetre. Under the root there is one <g id="..."> per operation
-// ("engrave", "score", "cut"), with no attribute but its id, holding the shapes in cut order;
-// every element in them is a <path> with its own fill and stroke attributes, since some
-// importers read no inherited style:
+// one user unit is one millimetre. Under the root, after a <desc> of the values it was made
+// for (design::describe_with_kerf) when it is offset for a kerf, there is one <g id="..."> per
+// operation ("engrave", "score", "cut"), with no attribute but its id, holding the shapes in
+// cut order (cut_operations.hpp), the cut ones offset by half the kerf; every element in
+// them is a <path> with its own fill and stroke attributes, since some importers read no
+// inherited style:
 // - a stroked shape is one path, fill="none", stroked in its operation's colour as a hairline
 //   of `hairline` mm (0.001 in), which cutter software takes as a line to follow;
 // - each inked glyph of the label (or built-in cell) is one path filled black by the non-zero

@@ -40,7 +40,11 @@ public:
     // Turns runs round (2-opt), moves single items elsewhere (or-opt) and swaps pairs of
     // them, each either way round, while that gains anything.
     void shorten() {
-        for (bool shorter = true; shorter;) shorter = turn_runs() | move_items() | swap_items();
+        for (bool shorter = true; shorter;) {
+            // Each kind of move in turn, every round.
+            const bool turned = turn_runs(), moved = move_items(), swapped = swap_items();
+            shorter = turned || moved || swapped;
+        }
     }
     const std::vector<visit>& visits() const { return visits_; }
     fcoords end() const { return visits_.empty() ? from_ : out(visits_.back()); }

@@ -2,11 +2,12 @@
 // most widely, with one layer per operation (see cut_operations.hpp).
 //
 // The file records, in a comment before its sections, the program and the parameters in
-// effect (design::describe). HEADER sets $INSUNITS 4 (millimetres) and $MEASUREMENT 1
-// (metric), since DXF has no units of its own; TABLES holds the CONTINUOUS line type and the
-// layers CUT, SCORE and ENGRAVE in their colours; ENTITIES holds the shapes in cut order,
-// each entity on its operation's layer and in its colour as well (for software that reads
-// entity colours only):
+// effect (design::describe_with_kerf). HEADER sets $INSUNITS 4 (millimetres) and
+// $MEASUREMENT 1 (metric), since DXF has no units of its own; TABLES holds the CONTINUOUS
+// line type and the layers CUT, SCORE and ENGRAVE in their colours; ENTITIES holds the
+// shapes in cut order (cut_operations.hpp; the label's contours in engraving_order), the cut
+// ones offset by half the kerf, each entity on its operation's layer and in its colour as
+// well (for software that reads entity colours only):
 // - a circle is one CIRCLE, so that a laser cuts it in one motion;
 // - lines, the outline's four edges and the divider's pieces are LINEs; the outline's corners
 //   and the divider's arcs are ARCs, which DXF draws counter-clockwise from start to end

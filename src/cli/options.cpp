@@ -66,7 +66,7 @@ std::string rejected(int c, const std::string& element) {
     for (const option* o = long_options; o->name; ++o) {
         if (std::string(o->name).starts_with(name.substr(2))) candidates += std::string(" '--") + o->name + "'", ++count;
     }
-    if (count > 1) return "option '" + name + "' is ambiguous; possibilities:" + candidates;
+    if (count > 1 && name.size() > 2) return "option '" + name + "' is ambiguous; possibilities:" + candidates;
     return "unrecognized option '" + element + "'";
 }
 

@@ -14,7 +14,8 @@ constexpr double pi = std::numbers::pi;
 constexpr double steps_per_mm = 1e4;  // the limits' steps of 0.0001 mm
 
 // A limit worked out in doubles from the design's decimals carries their rounding: one within
-// a nanometre of a step is taken as on it, so that 5.48 - 0.25 is 5.23 however it comes out.
+// a nanometre of a step is taken as on it, so that the 2 mm between holes less a line width
+// is 1.75 mm however it comes out, and 1.75 mm holes touch.
 constexpr double on_a_step = 1e-9 * steps_per_mm;
 
 // The largest multiple of a step at most `limit`, and the largest below it. Returned as
