@@ -9,7 +9,7 @@ namespace {
 
 using design::fcoords;
 
-double distance(fcoords a, fcoords b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
+double distance(fcoords a, fcoords b) { return std::sqrt((a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y)); }
 
 // The items in nearest-neighbour order from `at`.
 std::vector<visit> nearest_first(const std::vector<ends>& items, fcoords at) {
@@ -35,7 +35,16 @@ std::vector<visit> nearest_first(const std::vector<ends>& items, fcoords at) {
 // one point) does as well as an open one.
 class tour {
 public:
-    tour(const std::vector<ends>& items, fcoords from) : items_(items), from_(from), visits_(nearest_first(items, from)) {}
+    tour(const std::vector<ends>& items, fcoords from)
+        : items_(items), from_(from), visits_(nearest_first(items, from)), points_(2 * items.size() + 1) {
+        std::vector<fcoords> at;
+        for (const ends& e : items) at.insert(at.end(), {e.start, e.end});
+        at.push_back(from);
+        distances_.reserve(points_ * points_);
+        for (fcoords a : at) {
+            for (fcoords b : at) distances_.push_back(distance(a, b));
+        }
+    }
 
     // Turns runs round (2-opt), moves single items elsewhere (or-opt) and swaps pairs of
     // them, each either way round, while that gains anything.
@@ -47,20 +56,30 @@ public:
         }
     }
     const std::vector<visit>& visits() const { return visits_; }
-    fcoords end() const { return visits_.empty() ? from_ : out(visits_.back()); }
+    fcoords end() const {
+        if (visits_.empty()) return from_;
+        const ends& last = items_[visits_.back().item];
+        return visits_.back().turned ? last.start : last.end;
+    }
 
 private:
-    fcoords in(const visit& v) const { return v.turned ? items_[v.item].end : items_[v.item].start; }
-    fcoords out(const visit& v) const { return v.turned ? items_[v.item].start : items_[v.item].end; }
-    // The way from the end of visit k - 1 (`from_` for k = 0) into `v`.
-    double into(size_t k, const visit& v) const { return distance(k == 0 ? from_ : out(visits_[k - 1]), in(v)); }
+    // The points: item i's start 2i and its end 2i + 1, then where the tour starts.
+    size_t in(const visit& v) const { return 2 * v.item + v.turned; }
+    size_t out(const visit& v) const { return 2 * v.item + !v.turned; }
+    double between(size_t a, size_t b) const { return distances_[a * points_ + b]; }
+    // The way from the end of visit k - 1 (the start for k = 0) into `v`.
+    double into(size_t k, const visit& v) const { return between(k == 0 ? points_ - 1 : out(visits_[k - 1]), in(v)); }
     // The way from `v` into visit k, nothing past the last.
-    double onto(const visit& v, size_t k) const { return k < visits_.size() ? distance(out(v), in(visits_[k])) : 0; }
+    double onto(const visit& v, size_t k) const { return k < visits_.size() ? between(out(v), in(visits_[k])) : 0; }
     static visit turned(visit v) { return v.turned = !v.turned, v; }
     // The ways a visit may take an item: as it is, and turned round when the item is open.
-    std::vector<visit> ways(const visit& v) const {
-        return items_[v.item].open ? std::vector<visit>{v, turned(v)} : std::vector<visit>{v};
-    }
+    struct ways_of {
+        visit way[2];
+        size_t count;
+        const visit* begin() const { return way; }
+        const visit* end() const { return way + count; }
+    };
+    ways_of ways(const visit& v) const { return {{v, turned(v)}, items_[v.item].open ? 2u : 1u}; }
     double into_visit(size_t k) const { return k < visits_.size() ? into(k, visits_[k]) : 0; }
 
     bool turn_runs() {
@@ -125,6 +144,8 @@ private:
     const std::vector<ends>& items_;
     fcoords from_;
     std::vector<visit> visits_;
+    size_t points_;
+    std::vector<double> distances_;  // between every two points, each worked out once
 };
 
 }  // namespace

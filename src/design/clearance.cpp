@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <numbers>
 
+#include "design/limits.hpp"
+
 namespace design {
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
 
-double distance(fcoords a, fcoords b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
+double distance(fcoords a, fcoords b) { return std::sqrt((a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y)); }
 
 double to_segment(fcoords p, fcoords a, fcoords b) {
     const double dx = b.X - a.X, dy = b.Y - a.Y, length2 = dx * dx + dy * dy;
@@ -67,7 +69,13 @@ hole_clearance clearance_of(const std::vector<shape>& shapes) {
     }
     for (const shape& s : shapes) {
         if (s.feature == feature::holes || crosses_the_bands(s.feature)) continue;
-        for (fcoords h : holes) least.to_lines = std::min(least.to_lines, distance_to(h, s.geometry));
+        // The box around a shape's stroke is nowhere further from a point than its line: a hole
+        // as far from the box as the least distance yet comes no nearer.
+        const bounds box = bounds_of({s});
+        for (fcoords h : holes) {
+            const double dx = std::max({box.left - h.X, 0.0, h.X - box.right}), dy = std::max({box.top - h.Y, 0.0, h.Y - box.bottom});
+            if (dx * dx + dy * dy < least.to_lines * least.to_lines) least.to_lines = std::min(least.to_lines, distance_to(h, s.geometry));
+        }
     }
     return least;
 }
