@@ -49,11 +49,13 @@ public:
     // Turns runs round (2-opt), moves single items elsewhere (or-opt) and swaps pairs of
     // them, each either way round, while that gains anything.
     void shorten() {
-        for (bool shorter = true; shorter;) {
-            // Each kind of move in turn, every round.
-            const bool turned = turn_runs(), moved = move_items(), swapped = swap_items();
-            shorter = turned || moved || swapped;
-        }
+        // Swaps, the dearest to look for, only once the others gain nothing.
+        do {
+            for (bool shorter = true; shorter;) {
+                const bool turned = turn_runs(), moved = move_items();
+                shorter = turned || moved;
+            }
+        } while (swap_items());
     }
     const std::vector<visit>& visits() const { return visits_; }
     fcoords end() const {
