@@ -169,7 +169,7 @@ std::string usage() {
            "      --cut             also write each sheet's cut files for laser cutters and cutting\n"
            "                        plotters, out-000N.cut.svg and out-000N.dxf\n"
            "      --kerf K          the width the laser burns away, 0 to 0.5 mm (default 0): the\n"
-           "                        cut files' outline grows and their holes shrink by K/2\n"
+           "                        cut files' paths move K/2, the outline out, the holes in\n"
            "  -h, --help            show this help and exit\n"
            "      --version         show the version and exit\n"
            "\n"
