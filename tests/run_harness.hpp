@@ -129,11 +129,13 @@ public:
         std::vector<char*> argv = {const_cast<char*>(EXECUTABLE)};
         for (auto& a : arg_strings) argv.push_back(a.data());
         argv.push_back(nullptr);
+        // An unread pipe's reader is gone before the run starts, so that no write of the run
+        // can come before it and succeed.
+        if (o.stdout_unread) close(out_fds[0]);
+        if (pipe_fds[0] >= 0) close(pipe_fds[0]);
         c.pid = fork();
         if (c.pid == 0) exec_child(o, fd_out, fd_err, argv.data(), env.data());
         close(fd_out);
-        if (o.stdout_unread) close(out_fds[0]);
-        if (pipe_fds[0] >= 0) close(pipe_fds[0]);
         close(fd_err);
         return c;
     }
