@@ -65,8 +65,10 @@ struct shape {
 
 // The layer's shapes in drawing order: outline, stitching holes, guide lines, divider
 // (layers 2 to 4), label, reference grid, for the tools and leather of `p`. The holes are
-// fitted to p.pitch (design/hole_spans.hpp) and the layer's length to p.thickness; `p` is
-// taken as it is: design/limits.hpp tells whether its holes and drawing fit.
+// fitted to p.pitch as p.fit says (design/hole_spans.hpp) and the layer's length to
+// p.thickness; with p.centred every shape, label and grid included, moves across the paper
+// so that the outline's left and right margins are equal. `p` is taken as it is:
+// design/limits.hpp tells whether its holes and drawing fit.
 std::vector<shape> sheet_shapes(int layer, const parameters& p = {});
 
 // Every character the labels of the five layers hold, once each.

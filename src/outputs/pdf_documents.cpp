@@ -41,7 +41,7 @@ io::status vector_pdf::finish() {
 }
 
 image_pdf::image_pdf(io::destination& d, std::string name, const design::parameters& p, const std::string& producer)
-    : destination_(d), name_(std::move(name)), subject_(made_for(p, recording::when_not_default)),
+    : destination_(d), name_(std::move(name)), subject_(made_for(p, recording::when_not_as_designed)),
       producer_(producer) {}
 
 io::status image_pdf::add(const sheet& s) {

@@ -17,6 +17,11 @@ const sheet::image& sheet::raster() const {
     return *raster_;
 }
 
+const std::vector<backends::cut_step>& sheet::cut_steps() const {
+    if (!cut_steps_) cut_steps_ = backends::cut_order(shapes_, parameters_.kerf);
+    return *cut_steps_;
+}
+
 std::vector<uint8_t> image_data_of(const raster::page& page) {
     png::rgba_image pixels{page.width(), page.height(), [&page](int y) { return page.row(y); }, nullptr};
     // On white paper the page knows where its rows may hold ink: the writer looks only there.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/cut_operations.hpp"
 #include "backends/drawing.hpp"
 #include "design/parameters.hpp"
 #include "design/shapes.hpp"
@@ -34,6 +35,9 @@ public:
         std::vector<uint8_t> data;
     };
     const image& raster() const;
+    // The steps of its cut files (backends::cut_order, offset for the kerf), worked out at the
+    // first call for both the cut SVG and the DXF.
+    const std::vector<backends::cut_step>& cut_steps() const;
 
 private:
     int layer_;
@@ -41,6 +45,7 @@ private:
     std::vector<design::shape> shapes_;
     text::sheet_label label_;
     mutable std::optional<image> raster_;
+    mutable std::optional<std::vector<backends::cut_step>> cut_steps_;
 };
 
 // The PNG image data of a page: the zlib stream of its filtered rows.
