@@ -321,7 +321,12 @@ TEST_P(cut_svg_document, follows_the_rules_with_each_operations_shapes_in_a_shor
         for (auto& [id, keys] : *m) std::sort(keys.begin(), keys.end());
     }
     EXPECT_EQ(got, wanted);
-    EXPECT_EQ(engraved, 6u);  // "Layer N": the space has no ink
+    // A path for each inked glyph of every label: each character but the spaces.
+    size_t inked = 0;
+    for (const shape& s : shapes) {
+        if (const label* l = std::get_if<label>(&s.geometry)) inked += size_t(std::count_if(l->text.begin(), l->text.end(), [](char ch) { return ch != ' '; }));
+    }
+    EXPECT_EQ(engraved, inked);
     for (const auto& [group, list] : pieces) {
         EXPECT_LE(travel::of_file(list), 1.1 * travel::nearest_neighbour(list) + 1e-9) << group;
     }

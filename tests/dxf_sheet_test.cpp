@@ -131,6 +131,19 @@ std::vector<std::pair<double, double>> contour_starts(const label& l, const text
     return starts;
 }
 
+// Every label's contour starts, each label in the font at its own em, or in the built-in face.
+std::vector<std::pair<double, double>> contour_starts(const std::vector<shape>& shapes, bool with_font) {
+    std::vector<std::pair<double, double>> starts;
+    for (const shape& s : shapes) {
+        const label* l = std::get_if<label>(&s.geometry);
+        if (!l) continue;
+        text::loaded_face f = with_font ? text::load_font_face(iosevka, l->em * label_grid) : text::loaded_face{};
+        EXPECT_EQ(bool(f.face), with_font) << f.status.message();
+        for (auto start : contour_starts(*l, f.face.get())) starts.push_back(start);
+    }
+    return starts;
+}
+
 // A cut shape as the cut files are to offset it by half the kerf: the holes' radius less,
 // the outline and its corner arcs further out.
 geometry_of_shape offset(const shape& s, double kerf) {
@@ -177,11 +190,6 @@ TEST_P(dxf_file, reads_back_in_ezdxf_as_the_designs_shapes_each_operation_in_a_s
     const parameters& p = c.p;
     const std::vector<shape> shapes = sheet_shapes(c.layer, p);
     std::string reason;
-    std::unique_ptr<text::truetype_face> face;
-    if (c.with_font) {
-        text::loaded_face f = text::load_font_face(iosevka, label_em * label_grid);
-        ASSERT_TRUE(face = std::move(f.face)) << f.status.message();
-    }
     const test_support::laid_out_sheet sheet = test_support::laid_out(shapes, c.with_font ? iosevka : "", p.paper);
     test_support::scratch_dir dir;
     const std::string path = (dir / "sheet.dxf").string();
@@ -209,8 +217,8 @@ TEST_P(dxf_file, reads_back_in_ezdxf_as_the_designs_shapes_each_operation_in_a_s
     }
     EXPECT_EQ(r->out_of_plane, std::vector<std::string>{});
 
-    // Engrave: one closed polyline per contour, starting where a contour does.
-    auto starts = contour_starts(*label_of(shapes), face.get());
+    // Engrave: one closed polyline per contour of each label, starting where a contour does.
+    auto starts = contour_starts(shapes, c.with_font);
     ASSERT_GT(starts.size(), 5u);
     ASSERT_GE(r->entities.size(), starts.size());
     for (size_t i = 0; i < starts.size(); ++i) {
@@ -228,7 +236,7 @@ TEST_P(dxf_file, reads_back_in_ezdxf_as_the_designs_shapes_each_operation_in_a_s
         }
         if (!c.with_font) EXPECT_EQ(e.numbers.size(), 8u) << "a run of pixels is a rectangle";
     }
-    const size_t engraved = contour_starts(*label_of(shapes), face.get()).size();
+    const size_t engraved = contour_starts(shapes, c.with_font).size();
 
     // Score, then the holes, then the outline: each block the design's pieces.
     std::vector<piece> score, holes, outline;

@@ -202,11 +202,19 @@ TEST(exact_fit, keeps_the_pitch_from_the_corner_and_puts_the_rest_where_it_shows
 // Centred, each layer moves across as a whole, by what leaves its outline's margins equal:
 // 8.1168 mm each side for layer 0 on A4, the outline 193.7664 mm long.
 TEST(centred, moves_every_shape_of_a_layer_so_that_its_outline_stands_mid_page) {
+    // The sheets but their lines of what they were made for, which differ in saying "centred".
+    auto drawn = [](int layer, const parameters& p) {
+        std::vector<shape> shapes = sheet_shapes(layer, p);
+        std::erase_if(shapes, [](const shape& s) {
+            return std::holds_alternative<label>(s.geometry) && std::get<label>(s.geometry).text.rfind("pitch ", 0) == 0;
+        });
+        return shapes;
+    };
     for (const paper& paper : {a4, letter}) {
         parameters p{4, 2, 1, paper};
         p.centred = true;
         for (int layer = 0; layer < 5; ++layer) {
-            const std::vector<shape> moved = sheet_shapes(layer, p), as_drawn = sheet_shapes(layer, {4, 2, 1, paper});
+            const std::vector<shape> moved = drawn(layer, p), as_drawn = drawn(layer, {4, 2, 1, paper});
             ASSERT_EQ(moved.size(), as_drawn.size());
             const rounded_rectangle outline = parts<rounded_rectangle>(moved, feature::outline).at(0);
             const double left = outline.corner.X, right = paper.size.X - (outline.corner.X + outline.size.X);

@@ -77,8 +77,8 @@ std::string cut_svg(const drawing& d, const std::vector<cut_step>& steps, const 
             doc.text += "\">\n";
             group = step.operation;
         }
-        if (std::holds_alternative<design::label>(step.shape.geometry)) {
-            engraved(doc, step.operation, d.label);
+        if (const design::label* l = std::get_if<design::label>(&step.shape.geometry)) {
+            engraved(doc, step.operation, d.glyphs_of(*l));
         } else {
             stroked(doc, step.operation, step.shape.geometry);
         }

@@ -183,8 +183,8 @@ std::string dxf_sheet(const drawing& d, const std::vector<cut_step>& steps, cons
     doc.tag(0, "SECTION");
     doc.tag(2, "ENTITIES");
     for (const cut_step& step : steps) {
-        if (std::holds_alternative<design::label>(step.shape.geometry)) {
-            for (const geometry::cubic_subpath& contour : engraving_order(label_outlines(d.label))) {
+        if (const design::label* l = std::get_if<design::label>(&step.shape.geometry)) {
+            for (const geometry::cubic_subpath& contour : engraving_order(label_outlines(d.glyphs_of(*l)))) {
                 doc.polyline(step.operation, geometry::flattened(contour, glyph_tolerance));
             }
             continue;

@@ -34,7 +34,7 @@
 
 namespace backends {
 
-inline constexpr double glyph_tolerance = 0.01;  // mm
+using design::glyph_tolerance;
 
 // The DXF document of a drawing, its shapes as the cut steps give them (cut_order of the
 // drawing's shapes); `made_for`, the values it was made for, goes into its comment.

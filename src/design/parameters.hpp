@@ -48,6 +48,12 @@ std::string describe(const parameters& p);
 // The same with the kerf, when it is not 0, for the cut files.
 std::string describe_with_kerf(const parameters& p);
 
+// What a sheet says it was made for, in one short line under its label: "pitch 3.6286 mm
+// (7 spi), holes 1.2 mm, leather 0.6 mm, exact fit", with the paper and the centring when
+// they are not the design's; a pitch of whole or half stitches per inch says so. The kerf,
+// which changes only the cut files, is left to their records.
+std::string made_for_line(const parameters& p);
+
 // A number as describe() writes it: "4", "3.38", "3.6286".
 std::string millimetres(double v);
 

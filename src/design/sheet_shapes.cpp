@@ -24,7 +24,7 @@ std::vector<shape> sheet_shapes(int layer, const parameters& p) {
     for (auto part : {stitching_holes(layer, d, p), guide_lines(layer, d), divider(layer, d)}) {
         shapes.insert(shapes.end(), part.begin(), part.end());
     }
-    shapes.push_back(layer_label(layer, d, p.paper));
+    for (shape& l : labels(layer, d, p)) shapes.push_back(std::move(l));
     auto grid = reference_grid(d);
     shapes.insert(shapes.end(), grid.begin(), grid.end());
     if (p.centred) {

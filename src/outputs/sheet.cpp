@@ -7,8 +7,11 @@
 namespace outputs {
 
 sheet::sheet(int layer, const design::parameters& p, const std::string& font_path)
-    : layer_(layer), parameters_(p), shapes_(design::sheet_shapes(layer, p)),
-      label_(text::lay_out_label(*design::label_of(shapes_), font_path)) {}
+    : layer_(layer), parameters_(p), shapes_(design::sheet_shapes(layer, p)) {
+    for (const design::shape& s : shapes_) {
+        if (const design::label* l = std::get_if<design::label>(&s.geometry)) labels_.push_back(text::lay_out_label(*l, font_path));
+    }
+}
 
 const sheet::image& sheet::raster() const {
     if (raster_) return *raster_;

@@ -18,14 +18,16 @@ namespace outputs {
 
 class sheet {
 public:
-    // Layer `layer` for `p`, its label in the font at `font_path`, read afresh for this sheet
-    // (the built-in face stands in when it cannot be used: label().font says why).
+    // Layer `layer` for `p`, its labels in the font at `font_path`, read afresh for this sheet
+    // (the built-in face stands in for a label it cannot draw: that label's font says why).
     sheet(int layer, const design::parameters& p, const std::string& font_path);
 
     int layer() const { return layer_; }
     const design::parameters& parameters() const { return parameters_; }
-    const text::sheet_label& label() const { return label_; }
-    backends::drawing drawing() const { return {shapes_, label_.glyphs, parameters_.paper}; }
+    // The layer's label ("Layer N"), and every label of the sheet, each laid out.
+    const text::sheet_label& label() const { return labels_.front(); }
+    const std::vector<text::sheet_label>& labels() const { return labels_; }
+    backends::drawing drawing() const { return {shapes_, labels_, parameters_.paper}; }
 
     // The sheet at design::scale pixels per millimetre: its size and the image data of its
     // PNG (png/png_writer.hpp), rendered and encoded at the first call. Throws std::bad_alloc
@@ -43,7 +45,7 @@ private:
     int layer_;
     design::parameters parameters_;
     std::vector<design::shape> shapes_;
-    text::sheet_label label_;
+    std::vector<text::sheet_label> labels_;
     mutable std::optional<image> raster_;
     mutable std::optional<std::vector<backends::cut_step>> cut_steps_;
 };
