@@ -84,7 +84,9 @@ public:
     void note(int layer, const io::status& font) {
         if (font.ok()) return;
         for (auto& [why, layers] : fallbacks_) {
-            if (why == font.message()) return layers.push_back(layer);
+            if (why != font.message()) continue;
+            if (layers.back() != layer) layers.push_back(layer);
+            return;
         }
         fallbacks_.push_back({font.message(), {layer}});
     }
@@ -169,7 +171,7 @@ int run(const cli::options& o) {
     font_fallbacks fallbacks;
     for (int layer = 0; layer < design::layer_count; ++layer) {
         const outputs::sheet sheet(layer, o.design, font);
-        fallbacks.note(layer, sheet.label().font);
+        for (const text::sheet_label& l : sheet.labels()) fallbacks.note(layer, l.font);
         for (const auto& out : list) all_written &= reported(out->add(sheet));
     }
     fallbacks.warn(font, places);

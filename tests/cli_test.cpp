@@ -61,8 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {"stencil-sheets: option '--cut' doesn't allow an argument", try_help}},
         argument_case{"unknown_paper", {"--paper", "a3"}, 64, "",
                       {"stencil-sheets: unknown paper 'a3' (a4 or letter)", try_help}},
-        argument_case{"paper_names_are_exact", {"--paper=A4"}, 64, "",
-                      {"stencil-sheets: unknown paper 'A4' (a4 or letter)", try_help}},
+        argument_case{"ambiguous_prefix", {"--p", "3"}, 64, "",
+                      {"stencil-sheets: option '--p' is ambiguous; possibilities: '--pdf' '--paper' '--pitch' '--pitch-fit'",
+                       try_help}},
+        argument_case{"ambiguous_prefix_with_its_value", {"--pit=3"}, 64, "",
+                      {"stencil-sheets: option '--pit' is ambiguous; possibilities: '--pitch' '--pitch-fit'", try_help}},
         argument_case{"empty_font", {"--font", ""}, 64, "",
                       {"stencil-sheets: option '--font' requires a non-empty argument", try_help}},
         argument_case{"empty_image_pdf", {"--image-pdf="}, 64, "",
@@ -78,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(command_line, help_lists_every_option_and_exit_status) {
     scratch dir;
     std::string out = dir.run({.args = {"--help"}}).out;
-    for (const char* text : {"--output-dir", "--font", "--svg", "--pdf", "--image-pdf", "--paper", "--cut", "--help",
-                             "--version", "0 when", "1 when", "2 when", "64 for"}) {
+    for (const char* text : {"--output-dir", "--font", "--svg", "--pdf", "--image-pdf", "--paper", "--center", "--cut",
+                             "--kerf", "--help", "--version", "0 when", "1 when", "2 when", "64 for"}) {
         EXPECT_NE(out.find(text), std::string::npos) << text;
     }
 }
@@ -139,8 +142,8 @@ TEST(command_line, cut_writes_each_layers_cut_svg_and_dxf_beside_its_sheet) {
         const outputs::sheet s(layer, {}, iosevka);
         ASSERT_TRUE(s.label().font.ok()) << s.label().font.message();
         expected.insert(expected.end(), {sheet(layer), cut_svg_name(layer), dxf_name(layer)});
-        EXPECT_EQ(file_text(dir / "a" / cut_svg_name(layer)), backends::cut_svg(s.drawing()));
-        EXPECT_EQ(file_text(dir / "a" / dxf_name(layer)), backends::dxf_sheet(s.drawing(), design::describe({})));
+        EXPECT_EQ(file_text(dir / "a" / cut_svg_name(layer)), backends::cut_svg(s.drawing(), s.cut_steps()));
+        EXPECT_EQ(file_text(dir / "a" / dxf_name(layer)), backends::dxf_sheet(s.drawing(), s.cut_steps(), design::describe({})));
     }
     std::sort(expected.begin(), expected.end());
     std::vector<std::string> in_a;
@@ -158,9 +161,9 @@ TEST(command_line, cut_files_follow_the_runs_fitting_options) {
     p.pitch = 3.38, p.hole_diameter = 1.2, p.thickness = 0.6;
     for (int layer = 0; layer < 5; ++layer) {
         const outputs::sheet s(layer, p, iosevka);
-        EXPECT_EQ(file_text(dir / cut_svg_name(layer)), backends::cut_svg(s.drawing()));
+        EXPECT_EQ(file_text(dir / cut_svg_name(layer)), backends::cut_svg(s.drawing(), s.cut_steps()));
         const std::string dxf = file_text(dir / dxf_name(layer));
-        EXPECT_EQ(dxf, backends::dxf_sheet(s.drawing(), design::describe(p)));
+        EXPECT_EQ(dxf, backends::dxf_sheet(s.drawing(), s.cut_steps(), design::describe(p)));
         EXPECT_NE(dxf.find("pitch 3.38 mm"), std::string::npos);
     }
 }

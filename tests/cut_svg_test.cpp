@@ -3,8 +3,10 @@
 // operations. (Written, checked by xmllint and rendered by librsvg: outputs_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <map>
 #include <regex>
 #include <set>
@@ -12,7 +14,9 @@
 
 #include "backends/cut_svg.hpp"
 #include "laid_out.hpp"
+#include "outputs/made_for.hpp"
 #include "svg_check.hpp"
+#include "travel.hpp"
 
 namespace {
 
@@ -21,9 +25,11 @@ using svg_check::element;
 
 const std::string iosevka = std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf";
 
-// The cut SVG of these shapes on the paper, the label in the font ("": the built-in face).
-std::string cut_svg_of(const std::vector<shape>& shapes, const std::string& font = "", const paper& on = a4) {
-    return backends::cut_svg(test_support::laid_out(shapes, font, on).drawing());
+// The cut SVG of these shapes made with `p` as its output writes it: the label in the font
+// ("": the built-in face), the shapes in cut order for p's kerf, and what it was made for.
+std::string cut_svg_of(const std::vector<shape>& shapes, const std::string& font = "", const parameters& p = {}) {
+    return backends::cut_svg(test_support::laid_out(shapes, font, p.paper).drawing(), backends::cut_order(shapes, p.kerf),
+                             outputs::made_for(p, outputs::recording::when_kerfed));
 }
 
 // What each operation's paths must carry, and nothing else.
@@ -80,6 +86,12 @@ std::vector<std::string> cut_svg_faults(const std::string& document, const std::
     if (root->attribute("viewBox") != "0 0 " + width + " " + height) faults.push_back("viewBox");
     size_t next_operation = 0;
     for (const element& g : root->children) {
+        // What a kerfed file was made for, in a description first.
+        if (&g == &root->children.front() && g.name == "desc") {
+            only_attributes(g, {});
+            if (!g.children.empty()) faults.push_back("element " + g.children[0].name + " in desc");
+            continue;
+        }
         if (g.name != "g") {
             faults.push_back("element " + g.name + " in svg");
             continue;
@@ -176,7 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
         fault_case{"stroked_engraving", "stroke=\"none\"", "stroke=\"#000000\"", "stroke of a path in engrave"},
         fault_case{"operations_out_of_order", "<g id=\"engrave\">", "<g id=\"cut\"></g><g id=\"engrave\">",
                    "group engrave"},
-        fault_case{"size_in_pixels", "width=\"210mm\"", "width=\"210\"", "size"}),
+        fault_case{"size_in_pixels", "width=\"210mm\"", "width=\"210\"", "size"},
+        fault_case{"description_after_the_groups", "</svg>", "<desc>kerf 0.1 mm</desc></svg>", "element desc in svg"},
+        fault_case{"description_with_markup", "<g id=\"engrave\">", "<desc><b>kerf</b></desc><g id=\"engrave\">",
+                   "element b in desc"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Numbers at 4 decimals with no float noise, no trailing zeros and no negative zero, however
@@ -199,79 +214,137 @@ TEST(cut_svg_numbers, are_rounded_to_4_decimals_and_written_plainly) {
     }
 }
 
-// The first point of each shape as the design defines it.
-std::string start_of(const geometry_of_shape& g) {
-    std::ostringstream s;
-    auto put = [&s](double x, double y) {
-        s << std::fixed << std::setprecision(4) << x << " " << y;
+// A piece's two ends, either way round, to 4 decimals as the file writes them: a closed
+// figure has one.
+using ends_key = std::pair<std::string, std::string>;
+
+ends_key key_of(double x1, double y1, double x2, double y2) {
+    auto put = [](double x, double y) {
+        std::ostringstream s;
+        s << std::fixed << std::setprecision(4) << x + 0.0 << " " << y + 0.0;
+        return s.str();
     };
-    if (const circle* c = std::get_if<circle>(&g)) put(c->centre.X + c->radius, c->centre.Y);
-    if (const line* l = std::get_if<line>(&g)) put(l->from.X, l->from.Y);
-    if (const arc* a = std::get_if<arc>(&g)) put(a->centre.X + a->radius * std::cos(a->a1), a->centre.Y + a->radius * std::sin(a->a1));
-    if (const rounded_rectangle* r = std::get_if<rounded_rectangle>(&g)) put(r->corner.X + r->radius, r->corner.Y);
-    return s.str();
+    std::string a = put(x1, y1), b = put(x2, y2);
+    return a < b ? ends_key{a, b} : ends_key{b, a};
 }
 
-// The path's first point, read as numbers and written as start_of writes it.
-std::string first_point(const element& path) {
-    auto commands = svg_check::parse_path(path.attribute("d").value_or(""));
-    if (!commands || commands->empty() || (*commands)[0].numbers.size() != 2) return "?";
-    std::ostringstream s;
-    s << std::fixed << std::setprecision(4) << (*commands)[0].numbers[0] << " " << (*commands)[0].numbers[1];
-    return s.str();
+// The shape's ends as the design defines them, the cut shapes offset by half the kerf: the
+// holes' radius less, the outline's corner further out.
+ends_key design_ends(const shape& s, double kerf) {
+    const geometry_of_shape& g = s.geometry;
+    const double k = kerf / 2;
+    if (const circle* c = std::get_if<circle>(&g)) return key_of(c->centre.X + c->radius - k, c->centre.Y, c->centre.X + c->radius - k, c->centre.Y);
+    if (const line* l = std::get_if<line>(&g)) return key_of(l->from.X, l->from.Y, l->to.X, l->to.Y);
+    if (const arc* a = std::get_if<arc>(&g)) {
+        return key_of(a->centre.X + a->radius * std::cos(a->a1), a->centre.Y + a->radius * std::sin(a->a1),
+                      a->centre.X + a->radius * std::cos(a->a2), a->centre.Y + a->radius * std::sin(a->a2));
+    }
+    const rounded_rectangle& r = std::get<rounded_rectangle>(g);
+    return key_of(r.corner.X + r.radius, r.corner.Y - k, r.corner.X + r.radius, r.corner.Y - k);
+}
+
+// A path of the file: its first point, where it ends (a closed one at its last sub-path's
+// start), whether it has straight pieces, and the box of its points.
+struct path_read {
+    travel::point start, end;
+    bool closed = false, straight = false;
+    double x0 = HUGE_VAL, x1 = -HUGE_VAL;
+};
+
+path_read read_path(const element& path) {
+    path_read r;
+    const auto commands = svg_check::parse_path(path.attribute("d").value_or(""));
+    if (!commands) return ADD_FAILURE() << "path data", r;
+    travel::point sub{}, at{};
+    for (const svg_check::path_command& c : *commands) {
+        if (c.letter == 'Z') at = sub, r.closed = true;
+        r.straight |= c.letter == 'L';
+        for (size_t i = 0; i + 1 < c.numbers.size(); i += 2) {
+            at = {c.numbers[i], c.numbers[i + 1]};
+            r.x0 = std::min(r.x0, at.x), r.x1 = std::max(r.x1, at.x);
+        }
+        if (c.letter == 'M') sub = at, r.closed = false;
+        if (&c == &commands->front()) r.start = at;
+    }
+    r.end = at;
+    return r;
 }
 
 struct document_case {
+    const char* name;
     int layer;
     bool with_font;
-    design::paper paper;
+    parameters p;
 };
 
-void PrintTo(const document_case& c, std::ostream* os) {
-    *os << "layer " << c.layer << (c.with_font ? "" : " in the built-in face") << " on " << c.paper.name;
-}
+void PrintTo(const document_case& c, std::ostream* os) { *os << c.name; }
 
 class cut_svg_document : public testing::TestWithParam<document_case> {};
 
-// Every rule holds, and the shapes come in cut order: the glyphs engraved, the guide and
-// divider lines scored, the holes cut and the outline last.
-TEST_P(cut_svg_document, follows_the_rules_with_each_operations_shapes_in_cut_order) {
-    const document_case c = GetParam();
-    parameters p;
-    p.paper = c.paper;
-    const std::vector<shape> shapes = sheet_shapes(c.layer, p);
-    const std::string document = cut_svg_of(shapes, c.with_font ? iosevka : "", c.paper);
+// Every rule holds, and each operation holds its shapes, the cut ones offset by half the
+// kerf, in an order of its own: the glyphs engraved, the guide and divider lines scored, the
+// holes cut and the outline last, each at most 1.1 times the travel of a nearest-neighbour
+// tour from the same first path. Only the order (and, of a line or arc, its way round)
+// differs from the design's shapes.
+TEST_P(cut_svg_document, follows_the_rules_with_each_operations_shapes_in_a_short_order) {
+    const document_case& c = GetParam();
+    const std::vector<shape> shapes = sheet_shapes(c.layer, c.p);
+    const std::string document = cut_svg_of(shapes, c.with_font ? iosevka : "", c.p);
     std::ostringstream w, h;
-    w << c.paper.size.X, h << c.paper.size.Y;
+    w << c.p.paper.size.X, h << c.p.paper.size.Y;
     EXPECT_EQ(cut_svg_faults(document, w.str(), h.str()), std::vector<std::string>{});
+    EXPECT_EQ(document.find("<desc>" + describe_with_kerf(c.p) + "</desc>") != std::string::npos, c.p.kerf != 0);
 
-    std::map<std::string, std::vector<std::string>> expected_starts;
-    for (feature f : {feature::guide_lines, feature::divider, feature::holes, feature::outline}) {
-        for (const shape& s : shapes) {
-            if (s.feature == f) expected_starts[f == feature::holes || f == feature::outline ? "cut" : "score"].push_back(start_of(s.geometry));
-        }
+    std::map<std::string, std::vector<ends_key>> wanted, got;
+    for (const shape& s : shapes) {
+        if (s.feature == feature::holes || s.feature == feature::outline) wanted["cut"].push_back(design_ends(s, c.p.kerf));
+        if (s.feature == feature::guide_lines || s.feature == feature::divider) wanted["score"].push_back(design_ends(s, 0));
     }
     std::string error;
     const element root = svg_check::parse(document, error).value_or(element{});
-    ASSERT_EQ(root.children.size(), 3u);
-    std::map<std::string, std::vector<std::string>> starts;
+    std::map<std::string, std::vector<travel::piece>> pieces;
+    size_t engraved = 0;
     for (const element& g : root.children) {
-        for (const element& path : g.children) starts[g.attribute("id").value_or("")].push_back(first_point(path));
+        const std::string id = g.attribute("id").value_or("");
+        for (const element& path : g.children) {
+            const path_read r = read_path(path);
+            const std::string group = id == "cut" ? (r.straight ? "outline" : "holes") : id;
+            pieces[group].push_back({r.start, r.end, r.closed ? travel::way::closed : travel::way::as_written});
+            if (id == "engrave") ++engraved;
+            if (id == "engrave") continue;
+            got[id].push_back(key_of(r.start.x, r.start.y, r.end.x, r.end.y));
+            if (group == "holes") EXPECT_NEAR((r.x1 - r.x0) / 2, (c.p.hole_diameter - c.p.kerf) / 2, 1e-4) << "a hole's radius";
+            if (id == "cut") EXPECT_EQ(group == "outline", &path == &g.children.back()) << "the outline, and last";
+        }
     }
-    EXPECT_EQ(starts["score"], expected_starts["score"]);
-    EXPECT_EQ(starts["cut"], expected_starts["cut"]);
-    EXPECT_EQ(starts["cut"].size(), c.layer == 0 ? 77u : 109u);
-    EXPECT_EQ(starts["engrave"].size(), 6u);  // "Layer N": the space has no ink
+    for (auto* m : {&wanted, &got}) {
+        for (auto& [id, keys] : *m) std::sort(keys.begin(), keys.end());
+    }
+    EXPECT_EQ(got, wanted);
+    // A path for each inked glyph of every label: each character but the spaces.
+    size_t inked = 0;
+    for (const shape& s : shapes) {
+        if (const label* l = std::get_if<label>(&s.geometry)) inked += size_t(std::count_if(l->text.begin(), l->text.end(), [](char ch) { return ch != ' '; }));
+    }
+    EXPECT_EQ(engraved, inked);
+    for (const auto& [group, list] : pieces) {
+        EXPECT_LE(travel::of_file(list), 1.1 * travel::nearest_neighbour(list) + 1e-9) << group;
+    }
+}
+
+parameters kerfed_exact_and_centred() {
+    parameters p{25.4 / 7, 1.2, 1, a4, pitch_fit::exact, 0.3, true};
+    return p;
 }
 
 INSTANTIATE_TEST_SUITE_P(sheets, cut_svg_document,
-                         testing::Values(document_case{0, true, a4}, document_case{1, true, a4},
-                                         document_case{2, true, a4}, document_case{3, true, a4},
-                                         document_case{4, true, a4}, document_case{4, false, a4},
-                                         document_case{3, true, letter}),
-                         [](const testing::TestParamInfo<document_case>& i) {
-                             return "layer_" + std::to_string(i.param.layer) + (i.param.with_font ? "" : "_built_in_face") +
-                                    "_" + i.param.paper.name;
-                         });
+                         testing::Values(document_case{"layer_0", 0, true, {}}, document_case{"layer_1", 1, true, {}},
+                                         document_case{"layer_2", 2, true, {}}, document_case{"layer_3", 3, true, {}},
+                                         document_case{"layer_4", 4, true, {}},
+                                         document_case{"layer_4_built_in_face", 4, false, {}},
+                                         document_case{"layer_3_letter", 3, true, {4, 2, 1, letter}},
+                                         document_case{"layer_2_kerfed_exact_centred", 2, true, kerfed_exact_and_centred()},
+                                         document_case{"layer_0_fine_and_flat", 0, false, {2.7, 1, 0}}),
+                         [](const testing::TestParamInfo<document_case>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -2,17 +2,21 @@
 // back on the page, against the design's shapes in cut order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <sstream>
 
 #include "backends/dxf_sheet.hpp"
 #include "dxf_check.hpp"
 #include "laid_out.hpp"
+#include "outputs/made_for.hpp"
 #include "scratch_dir.hpp"
 #include "text/layout.hpp"
 #include "text/truetype_face.hpp"
+#include "travel.hpp"
 
 namespace {
 
@@ -127,42 +131,78 @@ std::vector<std::pair<double, double>> contour_starts(const label& l, const text
     return starts;
 }
 
+// Every label's contour starts, each label in the font at its own em, or in the built-in face.
+std::vector<std::pair<double, double>> contour_starts(const std::vector<shape>& shapes, bool with_font) {
+    std::vector<std::pair<double, double>> starts;
+    for (const shape& s : shapes) {
+        const label* l = std::get_if<label>(&s.geometry);
+        if (!l) continue;
+        text::loaded_face f = with_font ? text::load_font_face(iosevka, l->em * label_grid) : text::loaded_face{};
+        EXPECT_EQ(bool(f.face), with_font) << f.status.message();
+        for (auto start : contour_starts(*l, f.face.get())) starts.push_back(start);
+    }
+    return starts;
+}
+
+// A cut shape as the cut files are to offset it by half the kerf: the holes' radius less,
+// the outline and its corner arcs further out.
+geometry_of_shape offset(const shape& s, double kerf) {
+    const double k = kerf / 2;
+    if (const circle* c = std::get_if<circle>(&s.geometry)) return circle{c->centre, c->radius - k};
+    if (const rounded_rectangle* r = std::get_if<rounded_rectangle>(&s.geometry)) {
+        return rounded_rectangle{{r->corner.X - k, r->corner.Y - k}, {r->size.X + 2 * k, r->size.Y + 2 * k}, r->radius + k};
+    }
+    return s.geometry;
+}
+
+// How the head follows an entity read back: a line as written, an arc either way round (DXF
+// arcs have no direction), a circle from its point at angle 0 and a polyline from its first
+// vertex, round to where they began.
+travel::piece piece_of(const dxf_check::entity& e) {
+    const std::vector<double>& v = e.numbers;
+    if (e.type == "LINE") return {{v[0], v[1]}, {v[2], v[3]}, travel::way::as_written};
+    if (e.type == "ARC") {
+        return {{v[0] + v[2] * std::cos(v[3]), v[1] + v[2] * std::sin(v[3])},
+                {v[0] + v[2] * std::cos(v[3] + v[4]), v[1] + v[2] * std::sin(v[3] + v[4])},
+                travel::way::either};
+    }
+    const travel::point at = e.type == "CIRCLE" ? travel::point{v[0] + v[2], v[1]} : travel::point{v[0], v[1]};
+    return {at, at, travel::way::closed};
+}
+
 struct dxf_case {
+    const char* name;
     int layer;
     bool with_font;
-    design::paper paper;
+    parameters p;
 };
 
-void PrintTo(const dxf_case& c, std::ostream* os) {
-    *os << "layer " << c.layer << (c.with_font ? "" : " in the built-in face") << " on " << c.paper.name;
-}
+void PrintTo(const dxf_case& c, std::ostream* os) { *os << c.name; }
 
 class dxf_file : public testing::TestWithParam<dxf_case> {};
 
-TEST_P(dxf_file, reads_back_in_ezdxf_as_the_designs_shapes_in_cut_order) {
+// Every operation holds the design's pieces, the cut ones offset by half the kerf, in an
+// order of its own whose travel is at most 1.1 times a nearest-neighbour tour's from the same
+// first entity: the label's contours, the scored lines, the holes, and the outline last.
+TEST_P(dxf_file, reads_back_in_ezdxf_as_the_designs_shapes_each_operation_in_a_short_order) {
     if (!dxf_check::available()) GTEST_SKIP() << "ezdxf is not installed for /usr/bin/python3 (Debian: python3-ezdxf)";
-    const dxf_case c = GetParam();
-    parameters p;
-    p.paper = c.paper;
+    const dxf_case& c = GetParam();
+    const parameters& p = c.p;
     const std::vector<shape> shapes = sheet_shapes(c.layer, p);
     std::string reason;
-    std::unique_ptr<text::truetype_face> face;
-    if (c.with_font) {
-        text::loaded_face f = text::load_font_face(iosevka, label_em * label_grid);
-        ASSERT_TRUE(face = std::move(f.face)) << f.status.message();
-    }
-    const test_support::laid_out_sheet sheet = test_support::laid_out(shapes, c.with_font ? iosevka : "", c.paper);
+    const test_support::laid_out_sheet sheet = test_support::laid_out(shapes, c.with_font ? iosevka : "", p.paper);
     test_support::scratch_dir dir;
     const std::string path = (dir / "sheet.dxf").string();
-    std::ofstream(path) << backends::dxf_sheet(sheet.drawing(), describe(p));
+    std::ofstream(path) << backends::dxf_sheet(sheet.drawing(), backends::cut_order(shapes, p.kerf),
+                                               outputs::made_for(p, outputs::recording::always_with_kerf));
 
     std::ifstream in(path);
     std::string code, comment;
     std::getline(in, code), std::getline(in, comment);
     EXPECT_EQ(code, "999");
-    EXPECT_EQ(comment, "stencil-sheets, Layer " + std::to_string(c.layer) + ": " + describe(p));
+    EXPECT_EQ(comment, "stencil-sheets, Layer " + std::to_string(c.layer) + ": " + describe_with_kerf(p));
 
-    std::optional<dxf_check::reading> r = dxf_check::read(path, c.paper.size.Y, reason);
+    std::optional<dxf_check::reading> r = dxf_check::read(path, p.paper.size.Y, reason);
     ASSERT_TRUE(r) << reason;
     EXPECT_EQ(r->audit_errors, 0);
     EXPECT_EQ(r->errors, std::vector<std::string>{});
@@ -177,8 +217,8 @@ TEST_P(dxf_file, reads_back_in_ezdxf_as_the_designs_shapes_in_cut_order) {
     }
     EXPECT_EQ(r->out_of_plane, std::vector<std::string>{});
 
-    // Engrave: one closed polyline per contour, starting where the contour does.
-    const auto starts = contour_starts(*label_of(shapes), face.get());
+    // Engrave: one closed polyline per contour of each label, starting where a contour does.
+    auto starts = contour_starts(shapes, c.with_font);
     ASSERT_GT(starts.size(), 5u);
     ASSERT_GE(r->entities.size(), starts.size());
     for (size_t i = 0; i < starts.size(); ++i) {
@@ -188,9 +228,15 @@ TEST_P(dxf_file, reads_back_in_ezdxf_as_the_designs_shapes_in_cut_order) {
         EXPECT_EQ(e.colour, 7);
         EXPECT_TRUE(e.closed);
         ASSERT_GE(e.numbers.size(), 8u);
-        EXPECT_TRUE(near(e.numbers[0], e.numbers[1], starts[i].first, starts[i].second)) << "contour " << i;
+        auto start = std::find_if(starts.begin(), starts.end(), [&e](auto s) { return near(e.numbers[0], e.numbers[1], s.first, s.second); });
+        if (start == starts.end()) {
+            ADD_FAILURE() << "contour " << i << " starts where none does";
+        } else {
+            starts.erase(start);
+        }
         if (!c.with_font) EXPECT_EQ(e.numbers.size(), 8u) << "a run of pixels is a rectangle";
     }
+    const size_t engraved = contour_starts(shapes, c.with_font).size();
 
     // Score, then the holes, then the outline: each block the design's pieces.
     std::vector<piece> score, holes, outline;
@@ -200,28 +246,36 @@ TEST_P(dxf_file, reads_back_in_ezdxf_as_the_designs_shapes_in_cut_order) {
                                     : s.feature == feature::outline                                      ? &outline
                                                                                                          : nullptr;
         if (!block) continue;
-        std::vector<piece> parts = pieces_of(s.geometry);
+        std::vector<piece> parts = pieces_of(block == &score ? s.geometry : offset(s, p.kerf));
         block->insert(block->end(), parts.begin(), parts.end());
     }
-    EXPECT_EQ(holes.size(), c.layer == 0 ? 76u : 108u);
-    for (const piece& h : holes) EXPECT_EQ(h.numbers[2], 1.0);
+    if (p.pitch == 4) EXPECT_EQ(holes.size(), c.layer == 0 ? 76u : 108u);
+    for (const piece& h : holes) EXPECT_EQ(h.numbers[2], (p.hole_diameter - p.kerf) / 2);
     EXPECT_EQ(score.size(), (c.layer == 0 ? 3u : 7u) + (c.layer >= 2 ? 7u : 0u));
-    EXPECT_EQ(r->entities.size(), starts.size() + score.size() + holes.size() + outline.size());
-    expect_block(r->entities, starts.size(), score, "SCORE", 5);
-    expect_block(r->entities, starts.size() + score.size(), holes, "CUT", 1);
-    expect_block(r->entities, starts.size() + score.size() + holes.size(), outline, "CUT", 1);
+    EXPECT_EQ(r->entities.size(), engraved + score.size() + holes.size() + outline.size());
+    expect_block(r->entities, engraved, score, "SCORE", 5);
+    expect_block(r->entities, engraved + score.size(), holes, "CUT", 1);
+    expect_block(r->entities, engraved + score.size() + holes.size(), outline, "CUT", 1);
     size_t arcs = 0;
     for (const dxf_check::entity& e : r->entities) arcs += e.type == "ARC";
     EXPECT_EQ(arcs, c.layer >= 2 ? 6u : 4u);
+
+    std::map<std::string, std::vector<travel::piece>> groups;
+    for (const dxf_check::entity& e : r->entities) groups[e.layer + (e.type == "CIRCLE" ? " holes" : "")].push_back(piece_of(e));
+    EXPECT_EQ(groups.size(), 4u);
+    for (const auto& [group, list] : groups) {
+        EXPECT_LE(travel::of_file(list), 1.1 * travel::nearest_neighbour(list) + 1e-9) << group;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(sheets, dxf_file,
-                         testing::Values(dxf_case{0, true, a4}, dxf_case{1, true, a4}, dxf_case{2, true, a4},
-                                         dxf_case{3, true, a4}, dxf_case{4, true, a4}, dxf_case{3, false, a4},
-                                         dxf_case{2, true, letter}),
-                         [](const testing::TestParamInfo<dxf_case>& i) {
-                             return "layer_" + std::to_string(i.param.layer) + (i.param.with_font ? "" : "_built_in_face") +
-                                    "_" + i.param.paper.name;
-                         });
+                         testing::Values(dxf_case{"layer_0", 0, true, {}}, dxf_case{"layer_1", 1, true, {}},
+                                         dxf_case{"layer_2", 2, true, {}}, dxf_case{"layer_3", 3, true, {}},
+                                         dxf_case{"layer_4", 4, true, {}}, dxf_case{"layer_3_built_in_face", 3, false, {}},
+                                         dxf_case{"layer_2_letter", 2, true, {4, 2, 1, letter}},
+                                         dxf_case{"layer_2_kerfed_exact_centred", 2, true,
+                                                  {25.4 / 7, 1.2, 1, a4, pitch_fit::exact, 0.3, true}},
+                                         dxf_case{"layer_4_widest_kerf", 4, false, {2.7, 1, 0, a4, pitch_fit::spread, 0.5}}),
+                         [](const testing::TestParamInfo<dxf_case>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -1,10 +1,13 @@
-// --pitch, --hole-diameter, --thickness and --dimensions against the real executable: the
-// values refused and accepted, the table of dimensions against the bend and fitting rules
-// worked out here, the paper-edge warning, and the values recorded in the SVG and PDF.
+// --pitch, --pitch-fit, --hole-diameter, --thickness, --kerf, --center and --dimensions
+// against the real executable: the values refused and accepted, the limits the refusals
+// print accepted themselves, the table of dimensions against the bend and fitting rules
+// worked out here, the paper-edge warning, and the values recorded in each output.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <regex>
+#include <sstream>
 
 #include "pdf_check.hpp"
 #include "run_harness.hpp"
@@ -16,11 +19,20 @@ constexpr double pi = std::numbers::pi;
 
 const std::string try_help = "Try 'stencil-sheets --help'.";
 const std::string pitch_allowed = "not a pitch of 2 to 10 mm, in millimetres (3.38, 3.38mm) or stitches per inch (7spi)";
-const std::string thickness_allowed = "not a leather thickness of 0 to 3 mm";
+const std::string kerf_allowed = "not a kerf of 0 to 0.5 mm";
 
-std::string diameter_allowed(const std::string& below, const std::string& pitch) {
-    return "not a hole diameter of at least 0.5 mm and below " + below + " mm, where neighbouring rings touch at pitch " +
-           pitch + " mm";
+std::string diameter_allowed(const std::string& largest, const std::string& pitch) {
+    return "not a hole diameter of 0.5 to " + largest + " mm, whose rings stay apart and clear of the outline at pitch " +
+           pitch;
+}
+
+std::string pitch_for(const std::string& finest, const std::string& diameter) {
+    return "not a pitch of " + finest + " to 10 mm, at which the rings of " + diameter +
+           " mm holes stay apart and clear of the outline";
+}
+
+std::string thickness_allowed(const std::string& largest, const std::string& paper = "a4") {
+    return "not a leather thickness of 0 to " + largest + " mm, with which the longest layer stays on the " + paper + " paper";
 }
 
 struct refused_case {
@@ -45,8 +57,9 @@ TEST_P(refused, is_a_usage_error_naming_the_option_the_value_and_what_is_allowed
     EXPECT_TRUE(entries(dir).empty());
 }
 
-// 4 mm pitch: the nearest centres are its 4 mm intervals, so holes stay below 3.75 mm.
-const std::string at_pitch_4 = diameter_allowed("3.75", "4");
+// At the design's pitch the corner hole of the bottom row comes nearest to the outline's
+// corner arc: 2 x (4 - sqrt(4.5) - 0.5) = 2.75736 mm holes keep a line width from it.
+const std::string at_pitch_4 = diameter_allowed("2.7573", "4 mm");
 
 INSTANTIATE_TEST_SUITE_P(
     values, refused,
@@ -64,11 +77,28 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"pitch_spaced", {"--pitch", " 4"}, "--pitch ' 4': " + pitch_allowed},
         refused_case{"pitch_spaced_unit", {"--pitch", "4 mm"}, "--pitch '4 mm': " + pitch_allowed},
         refused_case{"pitch_comma", {"--pitch", "3,38"}, "--pitch '3,38': " + pitch_allowed},
+        refused_case{"pitch_in_hexadecimal", {"--pitch", "0x4"}, "--pitch '0x4': " + pitch_allowed},
+        refused_case{"pitch_in_hexadecimal_with_exponent", {"--pitch", "0x1p2"}, "--pitch '0x1p2': " + pitch_allowed},
+        refused_case{"pitch_with_a_bare_exponent", {"--pitch", "4e"}, "--pitch '4e': " + pitch_allowed},
         refused_case{"pitch_below_2", {"--pitch", "1.99"}, "--pitch '1.99': " + pitch_allowed},
         refused_case{"pitch_above_10", {"--pitch", "10.01mm"}, "--pitch '10.01mm': " + pitch_allowed},
         refused_case{"spi_too_coarse", {"--pitch", "2.5spi"}, "--pitch '2.5spi': " + pitch_allowed},  // 10.16 mm
         refused_case{"spi_too_fine", {"--pitch", "13spi"}, "--pitch '13spi': " + pitch_allowed},     // 1.95 mm
         refused_case{"spi_zero", {"--pitch", "0spi"}, "--pitch '0spi': " + pitch_allowed},
+        // The design's 2 mm holes checked at any pitch: 60 / 26.5 = 2.26415 mm is the finest
+        // that gives the columns intervals over 2.25 mm.
+        refused_case{"pitch_whose_rings_overlap", {"--pitch", "2"}, "--pitch '2': " + pitch_for("2.2642", "2")},
+        refused_case{"pitch_whose_rings_cross", {"--pitch", "2.2"}, "--pitch '2.2': " + pitch_for("2.2642", "2")},
+        refused_case{"spi_whose_rings_cross", {"--pitch", "12spi"}, "--pitch '12spi': " + pitch_for("2.2642", "2")},
+        refused_case{"spi_whose_rings_touch", {"--pitch", "11.5spi"}, "--pitch '11.5spi': " + pitch_for("2.2642", "2")},
+        refused_case{"pitch_just_too_fine", {"--pitch", "2.2641"}, "--pitch '2.2641': " + pitch_for("2.2642", "2")},
+        // 7 stitches per inch fitted exactly leaves each column a first interval of
+        // 60 - 16 x 3.6286 = 1.9429 mm: the pitch, an iron's, names the holes that fit it.
+        refused_case{"exact_pitch_whose_rest_is_short",
+                     {"--pitch-fit", "exact", "--pitch", "7spi"},
+                     "--pitch '7spi': not a pitch at which the rings of 2 mm holes stay apart and clear of the outline "
+                     "when fitted exactly; holes of 0.5 to 1.6928 mm fit it"},
+        refused_case{"pitch_fit_unknown", {"--pitch-fit", "even"}, "unknown pitch fit 'even' (spread or exact)"},
         refused_case{"diameter_word", {"--hole-diameter", "abc"}, "--hole-diameter 'abc': " + at_pitch_4},
         refused_case{"diameter_zero", {"--hole-diameter", "0"}, "--hole-diameter '0': " + at_pitch_4},
         refused_case{"diameter_negative", {"--hole-diameter", "-3"}, "--hole-diameter '-3': " + at_pitch_4},
@@ -78,35 +108,54 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"diameter_in_spi", {"--hole-diameter", "7spi"}, "--hole-diameter '7spi': " + at_pitch_4},
         refused_case{"diameter_unit_doubled", {"--hole-diameter", "2mmm"}, "--hole-diameter '2mmm': " + at_pitch_4},
         refused_case{"diameter_empty", {"--hole-diameter="}, "--hole-diameter '': " + at_pitch_4},
+        refused_case{"diameter_in_hexadecimal", {"--hole-diameter", "0x1.8"}, "--hole-diameter '0x1.8': " + at_pitch_4},
         refused_case{"diameter_below_half_a_millimetre", {"--hole-diameter", "0.49"}, "--hole-diameter '0.49': " + at_pitch_4},
         refused_case{"rings_touching", {"--hole-diameter", "3.75"}, "--hole-diameter '3.75': " + at_pitch_4},
+        // Rings apart, but a hole of 3.7499 mm leaves the corner arc 0.004 mm.
+        refused_case{"ring_against_the_corner_arc", {"--hole-diameter", "3.7499"}, "--hole-diameter '3.7499': " + at_pitch_4},
+        refused_case{"ring_against_the_corner_arc_by_a_hair", {"--hole-diameter", "3.749999"},
+                     "--hole-diameter '3.749999': " + at_pitch_4},
+        refused_case{"ring_a_step_past_the_limit", {"--hole-diameter", "2.7574"}, "--hole-diameter '2.7574': " + at_pitch_4},
         // The pitch is checked first, and the diameter at the pitch given, wherever it stands.
         refused_case{"rings_touching_at_a_fine_pitch",
                      {"--hole-diameter", "1.8", "--pitch", "2"},
-                     "--hole-diameter '1.8': " + diameter_allowed("1.75", "2")},
+                     "--hole-diameter '1.8': " + diameter_allowed("1.7499", "2 mm")},
         refused_case{"pitch_before_diameter", {"--hole-diameter", "abc", "--pitch", "abc"}, "--pitch 'abc': " + pitch_allowed},
-        // With intervals over 5.48 mm, a column's last hole and the bottom row's are nearest.
-        refused_case{"rings_touching_below_a_column",
-                     {"--pitch", "10", "--hole-diameter", "5.23"},
-                     "--hole-diameter '5.23': " + diameter_allowed("5.23", "10")},
-        refused_case{"thickness_word", {"--thickness", "abc"}, "--thickness 'abc': " + thickness_allowed},
-        refused_case{"thickness_negative", {"--thickness", "-3"}, "--thickness '-3': " + thickness_allowed},
-        refused_case{"thickness_nan", {"--thickness", "nan"}, "--thickness 'nan': " + thickness_allowed},
-        refused_case{"thickness_overflowing", {"--thickness", "1e400"}, "--thickness '1e400': " + thickness_allowed},
-        refused_case{"thickness_in_inches", {"--thickness", "3.38in"}, "--thickness '3.38in': " + thickness_allowed},
-        refused_case{"thickness_above_3", {"--thickness", "3.01"}, "--thickness '3.01': " + thickness_allowed},
-        refused_case{"thickness_unit_with_a_tail", {"--thickness", "1mm1"}, "--thickness '1mm1': " + thickness_allowed},
-        refused_case{"thickness_empty", {"--thickness", ""}, "--thickness '': " + thickness_allowed},
+        // Rings of radius 2.6 on a line 2.5 mm inside the outline would cross it.
+        refused_case{"rings_crossing_the_outline",
+                     {"--pitch", "10", "--hole-diameter", "5.2"},
+                     "--hole-diameter '5.2': " + diameter_allowed("2.7573", "10 mm")},
+        refused_case{"rings_at_an_exact_pitch",
+                     {"--pitch-fit=exact", "--pitch", "7spi", "--hole-diameter", "1.7"},
+                     "--hole-diameter '1.7': " + diameter_allowed("1.6928", "3.6286 mm fitted exactly")},
         // Layer 0 is 191.2 + 4 pi T mm wide with its stroke, 0.125 mm, on each side: past
-        // 210 mm from T = 1.48611 mm on.
-        refused_case{"leaving_the_paper", {"--thickness", "1.4862"},
-                     "--thickness '1.4862': the longest layer would leave the a4 paper; 0 to 1.4861 mm fits"},
+        // 210 mm from T = 1.48611 mm on, past 215.9 mm from 1.95562 mm on; centred, it has
+        // the whole width less its two strokes, (210 - 181.45) / 4 pi = 2.27195 mm.
+        refused_case{"thickness_word", {"--thickness", "abc"}, "--thickness 'abc': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_negative", {"--thickness", "-3"}, "--thickness '-3': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_nan", {"--thickness", "nan"}, "--thickness 'nan': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_overflowing", {"--thickness", "1e400"}, "--thickness '1e400': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_in_inches", {"--thickness", "3.38in"}, "--thickness '3.38in': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_in_hexadecimal", {"--thickness", "0x1"}, "--thickness '0x1': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_above_3", {"--thickness", "3.01"}, "--thickness '3.01': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_unit_with_a_tail", {"--thickness", "1mm1"}, "--thickness '1mm1': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_empty", {"--thickness", ""}, "--thickness '': " + thickness_allowed("1.4861")},
+        refused_case{"leaving_the_paper", {"--thickness", "1.4862"}, "--thickness '1.4862': " + thickness_allowed("1.4861")},
+        refused_case{"leaving_letter_paper", {"--paper", "letter", "--thickness", "1.9557"},
+                     "--thickness '1.9557': " + thickness_allowed("1.9556", "letter")},
+        refused_case{"leaving_the_paper_centred", {"--center", "--thickness", "2.272"},
+                     "--thickness '2.272': " + thickness_allowed("2.2719")},
+        refused_case{"leaving_letter_paper_centred", {"--center", "--paper=letter", "--thickness", "2.7415"},
+                     "--thickness '2.7415': " + thickness_allowed("2.7414", "letter")},
         refused_case{"leaving_the_paper_even_in_the_dimensions", {"--dimensions", "--thickness=3"},
-                     "--thickness '3': the longest layer would leave the a4 paper; 0 to 1.4861 mm fits"}),
+                     "--thickness '3': " + thickness_allowed("1.4861")},
+        refused_case{"kerf_word", {"--kerf", "abc"}, "--kerf 'abc': " + kerf_allowed},
+        refused_case{"kerf_negative", {"--kerf", "-0.1"}, "--kerf '-0.1': " + kerf_allowed},
+        refused_case{"kerf_too_wide", {"--kerf", "0.51"}, "--kerf '0.51': " + kerf_allowed},
+        refused_case{"kerf_in_hexadecimal", {"--kerf", "0x0.2"}, "--kerf '0x0.2': " + kerf_allowed},
+        refused_case{"kerf_that_leaves_no_hole", {"--hole-diameter", "0.5", "--kerf", "0.5"},
+                     "--kerf '0.5': not a kerf of 0 to 0.4999 mm, less than the 0.5 mm hole diameter"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Layer 0's outline and stroke come to 191.2 + 4 pi T + 0.125 mm from the page's left edge.
-double a4_margin(double thickness) { return 210 - (191.2 + 4 * pi * thickness + 0.125); }
 
 std::string four_decimals(double v) {
     char text[32];
@@ -117,9 +166,57 @@ std::string four_decimals(double v) {
     return s;
 }
 
-std::string warning(double thickness) {
-    return "stencil-sheets: warning: the drawing comes within " + four_decimals(a4_margin(thickness)) +
-           " mm of the a4 paper's edge; a printer may leave that part out";
+// The limit a refusal prints is itself accepted, and the next step past it refused: the
+// figure is rounded toward the safe side and nothing is hidden behind it.
+TEST(refused, the_limit_printed_is_itself_accepted) {
+    struct limit_case {
+        std::vector<std::string> args;  // besides the option refused
+        std::string option, value;
+    };
+    const limit_case cases[] = {
+        {{}, "--hole-diameter", "9"},
+        {{"--pitch", "2"}, "--hole-diameter", "9"},
+        {{"--pitch", "2.7"}, "--hole-diameter", "9"},
+        {{"--pitch", "10"}, "--hole-diameter", "9"},
+        {{"--pitch", "7spi", "--pitch-fit", "exact"}, "--hole-diameter", "9"},
+        {{"--pitch", "2.7", "--pitch-fit", "exact"}, "--hole-diameter", "9"},
+        {{}, "--pitch", "2"},
+        {{"--paper", "letter"}, "--thickness", "3"},
+        {{"--center"}, "--thickness", "3"},
+        {{"--hole-diameter", "0.5"}, "--kerf", "0.5"},
+    };
+    // "of LOW to HIGH mm": a pitch's limit is the finest, the others' the largest.
+    const std::regex range("of ([0-9.]+) to ([0-9.]+) mm");
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.option);
+        scratch dir;
+        auto run_with = [&](const std::string& value) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {c.option, value, "--dimensions"});
+            return dir.run({.args = args});
+        };
+        result r = run_with(c.value);
+        ASSERT_EQ(r.status, 64) << r.err;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.err, m, range)) << r.err;
+        const bool finest = c.option == "--pitch";
+        const std::string limit = m.str(finest ? 1 : 2);
+        EXPECT_EQ(run_with(limit).status, 0) << limit;
+        const std::string past = four_decimals(std::stod(limit) + (finest ? -1e-4 : 1e-4));
+        EXPECT_EQ(run_with(past).status, 64) << past;
+    }
+}
+
+// Layer 0's outline and stroke come to 191.2 + 4 pi T + 0.125 mm from the page's left edge.
+double a4_margin(double thickness) { return 210 - (191.2 + 4 * pi * thickness + 0.125); }
+
+// Centred, layer 0 keeps (210 - (181.2 + 4 pi T)) / 2 less its stroke on either side.
+std::string warning(double thickness, bool centred = false) {
+    const double either_side = (210 - (181.2 + 4 * pi * thickness)) / 2 - 0.125;
+    return "stencil-sheets: warning: the drawing comes within " +
+           four_decimals(centred ? either_side : a4_margin(thickness)) +
+           " mm of the a4 paper's edge; a printer may leave that part out" +
+           (centred ? "" : " (--center keeps it " + four_decimals(either_side) + " mm from every edge)");
 }
 
 struct accepted_case {
@@ -155,12 +252,29 @@ INSTANTIATE_TEST_SUITE_P(
                     accepted_case{"pitch_in_millimetres", {"--pitch", "3.38"}, values("3.38", "2", "1"), {}},
                     accepted_case{"pitch_with_its_unit", {"--pitch=3.38mm"}, values("3.38", "2", "1"), {}},
                     accepted_case{"pitch_in_stitches_per_inch", {"--pitch", "7spi"}, values("3.6286", "2", "1"), {}},
-                    accepted_case{"finest_pitch", {"--pitch", "2"}, values("2", "2", "1"), {}},
+                    accepted_case{"pitch_units_in_capitals", {"--pitch", "7SPI"}, values("3.6286", "2", "1"), {}},
+                    accepted_case{"millimetres_in_capitals", {"--pitch", "3.38MM"}, values("3.38", "2", "1"), {}},
+                    accepted_case{"finest_pitch_for_the_designs_holes", {"--pitch", "2.2642"}, values("2.2642", "2", "1"), {}},
+                    accepted_case{"finest_pitch_for_small_holes", {"--pitch", "2", "--hole-diameter", "1.2"},
+                                  values("2", "1.2", "1"), {}},
                     accepted_case{"coarsest_pitch", {"--pitch", "10mm"}, values("10", "2", "1"), {}},
                     accepted_case{"pitch_with_exponent", {"--pitch", "0.5e1"}, values("5", "2", "1"), {}},
                     accepted_case{"smallest_holes", {"--hole-diameter", "0.5"}, values("4", "0.5", "1"), {}},
                     accepted_case{"largest_holes_at_pitch_2", {"--pitch", "2", "--hole-diameter", "1.7499"},
                                   values("2", "1.7499", "1"), {}},
+                    accepted_case{"largest_holes", {"--hole-diameter", "2.7573"}, values("4", "2.7573", "1"), {}},
+                    accepted_case{"exact_pitch_fit", {"--pitch-fit", "exact", "--pitch", "7spi", "--hole-diameter", "1.2"},
+                                  values("3.6286", "1.2", "1") + ", exact pitch fit", {}},
+                    accepted_case{"spread_pitch_fit_is_the_default", {"--pitch-fit=Spread"}, values("4", "2", "1"), {}},
+                    accepted_case{"paper_as_lp_spells_it", {"--paper", "A4"}, values("4", "2", "1"), {}},
+                    accepted_case{"letter_as_lp_spells_it", {"--paper", "Letter"},
+                                  "pitch 4 mm, hole diameter 2 mm, leather thickness 1 mm, paper letter", {}},
+                    accepted_case{"kerf", {"--kerf", "0.15"}, values("4", "2", "1") + ", kerf 0.15 mm", {}},
+                    accepted_case{"widest_kerf_with_its_unit", {"--kerf=0.5MM"}, values("4", "2", "1") + ", kerf 0.5 mm", {}},
+                    accepted_case{"centred_clear_of_the_warning", {"--center", "--thickness", "1.2"},
+                                  values("4", "2", "1.2") + ", centred", {}},
+                    accepted_case{"centred_near_the_edge", {"--center", "--thickness", "2"}, values("4", "2", "2") + ", centred",
+                                  {warning(2, true)}},
                     accepted_case{"flat_leather", {"--thickness", "0"}, values("4", "2", "0"), {}},
                     accepted_case{"thickness_with_its_unit", {"--thickness=0.6mm"}, values("4", "2", "0.6"), {}},
                     accepted_case{"near_the_edge", {"--thickness", "1.2"}, values("4", "2", "1.2"), {warning(1.2)}},
@@ -178,9 +292,12 @@ TEST(dimensions, table_follows_the_bend_and_fitting_rules) {
     struct set {
         std::vector<std::string> args;
         double pitch, thickness;
+        bool exact = false;
     };
     for (const set& s : {set{{}, 4, 1}, set{{"--pitch", "7spi", "--thickness", "0.6"}, 25.4 / 7, 0.6},
-                         set{{"--pitch=2.7", "--thickness=0"}, 2.7, 0}, set{{"--pitch", "10"}, 10, 1}}) {
+                         set{{"--pitch=2.7", "--thickness=0"}, 2.7, 0}, set{{"--pitch", "10"}, 10, 1},
+                         set{{"--pitch", "7spi", "--hole-diameter", "1.2", "--pitch-fit", "exact"}, 25.4 / 7, 1, true},
+                         set{{"--pitch=2.7", "--hole-diameter=1", "--pitch-fit=exact"}, 2.7, 1, true}}) {
         scratch dir;
         std::vector<std::string> args = s.args;
         args.push_back("--dimensions");
@@ -210,17 +327,30 @@ TEST(dimensions, table_follows_the_bend_and_fitting_rules) {
             EXPECT_EQ(row_holes, 2 * (row_n + 1));
             EXPECT_EQ(side_holes, 2 * (column_n + 1));
             EXPECT_EQ(centre_holes, layer == 0 ? 0 : 2 * (column_n + 1));
-            EXPECT_NEAR(row_interval, 84.0 / row_n, 5e-5);
-            EXPECT_NEAR(column_interval, 60.0 / column_n, 5e-5);
+            if (!s.exact) {
+                EXPECT_NEAR(row_interval, 84.0 / row_n, 5e-5);
+                EXPECT_NEAR(column_interval, 60.0 / column_n, 5e-5);
+                continue;
+            }
+            // The pitch itself, and the rest of each span in its first interval.
+            EXPECT_NEAR(row_interval, s.pitch, 5e-5);
+            EXPECT_NEAR(column_interval, s.pitch, 5e-5);
+            double row_rest = 0, column_rest = 0;
+            std::istringstream rest(lines[size_t(2 + layer)].substr(lines[1].find("column interval") + 15));
+            ASSERT_TRUE(rest >> row_rest >> column_rest) << lines[size_t(2 + layer)];
+            EXPECT_NEAR(row_rest, 84 - (row_n - 1) * s.pitch, 5e-5);
+            EXPECT_NEAR(column_rest, 60 - (column_n - 1) * s.pitch, 5e-5);
         }
+        EXPECT_EQ(lines[1].find("remainder") != std::string::npos, s.exact) << lines[1];
     }
 }
 
 TEST(dimensions, help_names_the_fitting_options_and_their_rule) {
     scratch dir;
     std::string out = dir.run({.args = {"--help"}}).out;
-    for (const char* text : {"--pitch P", "7spi", "--hole-diameter D", "--thickness T", "--dimensions", "round(s / P)",
-                             "84 mm", "60 mm", "(4 - L) x T", "within 5 mm"}) {
+    for (const char* text : {"--pitch P", "7spi", "--pitch-fit FIT", "--hole-diameter D", "--thickness T", "--kerf K",
+                             "--center", "--dimensions", "round(s / P)", "P/2 to 3P/2", "84 mm", "60 mm", "(4 - L) x T",
+                             "within 5 mm", "0 to 1.4861 on A4, 0 to 1.9556 on Letter", "(with --center 2.2719 and 2.7414)"}) {
         EXPECT_NE(out.find(text), std::string::npos) << text;
     }
 }
@@ -243,11 +373,11 @@ std::string pdf_subject(const fs::path& p) {
 // values could be chosen, so those files stay as they always were.
 TEST(fitted_run, records_its_values_in_the_svg_and_pdf_and_warns_near_the_edge) {
     scratch dir;
-    result r = dir.run({.args = {"--pitch", "3.38", "--hole-diameter=1.2", "--thickness", "1.2", "--svg", "--pdf", "s.pdf",
-                                 "--image-pdf", "i.pdf"}});
+    result r = dir.run({.args = {"--pitch", "3.38", "--pitch-fit", "exact", "--hole-diameter=1.2", "--thickness", "1.2",
+                                 "--svg", "--pdf", "s.pdf", "--image-pdf", "i.pdf"}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(lines_of(r.err), std::vector<std::string>{warning(1.2)});
-    const std::string made_for = values("3.38", "1.2", "1.2");
+    const std::string made_for = values("3.38", "1.2", "1.2") + ", exact pitch fit";
     for (int layer = 0; layer < 5; ++layer) {
         expect_valid_sheet(dir / sheet(layer));
         std::string svg = slurp(dir / ("out-000" + std::to_string(layer) + ".svg"));
@@ -257,13 +387,68 @@ TEST(fitted_run, records_its_values_in_the_svg_and_pdf_and_warns_near_the_edge) 
     EXPECT_EQ(pdf_subject(dir / "i.pdf"), "(" + made_for + ")");
 
     scratch plain;
-    r = plain.run({.args = {"--pitch", "4mm", "--hole-diameter", "2", "--thickness", "1", "--svg", "--image-pdf", "s.pdf"}});
+    r = plain.run({.args = {"--pitch", "4mm", "--pitch-fit", "spread", "--hole-diameter", "2", "--thickness", "1", "--svg",
+                            "--image-pdf", "s.pdf"}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     for (int layer = 0; layer < 5; ++layer) {
         EXPECT_EQ(slurp(plain / ("out-000" + std::to_string(layer) + ".svg")).find("<desc>"), std::string::npos);
     }
     EXPECT_EQ(pdf_subject(plain / "s.pdf"), "");
+}
+
+// The kerf changes the cut files alone, which record it: every other file is byte for byte
+// what the run without it writes, and carries no values, as the design's own.
+TEST(fitted_run, a_kerf_changes_only_the_cut_files_and_they_record_it) {
+    const std::vector<std::string> outputs = {"--svg", "--cut", "--pdf", "s.pdf", "--image-pdf", "i.pdf"};
+    scratch plain, kerfed;
+    ASSERT_EQ(plain.run({.args = outputs}).status, 0);
+    std::vector<std::string> args = outputs;
+    args.insert(args.end(), {"--kerf", "0.2"});
+    result r = kerfed.run({.args = args});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(entries(plain), entries(kerfed));
+    const std::string made_for = values("4", "2", "1") + ", kerf 0.2 mm";
+    for (const std::string& name : entries(plain)) {
+        if (name == "assets") continue;
+        const std::string without = slurp(plain / name), with = slurp(kerfed / name);
+        if (name.ends_with(".cut.svg")) {
+            EXPECT_EQ(without.find("<desc>"), std::string::npos) << name;
+            EXPECT_NE(with.find("\n<desc>" + made_for + "</desc>\n"), std::string::npos) << name;
+        } else if (name.ends_with(".dxf")) {
+            EXPECT_NE(with.find(": " + made_for + "\n"), std::string::npos) << name;
+        } else {
+            EXPECT_TRUE(without == with) << name << " changed";
+        }
+    }
+    EXPECT_EQ(pdf_subject(kerfed / "i.pdf"), "");
+}
+
+// Centred, every sheet's drawing stands mid-page across, as far from the left edge as from
+// the right: its ink, and its outline in the SVG (8.1168 mm from each edge on layer 0).
+TEST(fitted_run, centred_sheets_have_equal_margins_left_and_right) {
+    scratch dir;
+    result r = dir.run({.args = {"--center", "--svg"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (int layer = 0; layer < 5; ++layer) {
+        const png_check::image img = png_check::decode(png_check::read_file(dir / sheet(layer)));
+        ASSERT_EQ(img.width, 6300);
+        int left = img.width, right = -1;
+        for (int y = 0; y < img.height; y += 3) {
+            for (int x = 0; x < img.width; ++x) {
+                if (img.rgb[(size_t(y) * size_t(img.width) + size_t(x)) * 3] < 128) left = std::min(left, x), right = std::max(right, x);
+            }
+        }
+        EXPECT_LE(std::abs(left - (img.width - 1 - right)), 1) << "layer " << layer << ": ink from " << left << " to " << right;
+    }
+    const std::string svg = slurp(dir / "out-0000.svg");
+    std::smatch outline;
+    ASSERT_TRUE(std::regex_search(svg, outline, std::regex("<rect x=\"([0-9.]+)\" y=\"10\" width=\"([0-9.]+)\""))) << svg;
+    const double x = std::stod(outline.str(1)), width = std::stod(outline.str(2));
+    EXPECT_NEAR(x, (210 - (181.2 + 4 * pi)) / 2, 1e-9);
+    EXPECT_NEAR(x, 210 - (x + width), 1e-9);
 }
 
 }  // namespace

@@ -80,20 +80,22 @@ std::vector<uint32_t> offsets(const sfnt_edit::font& f) {
     return at;
 }
 
-// The font with glyph `gid` replaced by one closed contour of `points` on-curve points on a
-// star within its em: its glyph table and long locations rebuilt.
-bytes with_many_points(const std::string& font, unsigned gid, int points) {
+// The font with glyph `gid` replaced by one closed contour of `points` points on a star
+// within its em, on the curve or, with `curved`, all off it: a chain of quadratic curves
+// swinging most of an em across, between the star's points. Its glyph table and long
+// locations are rebuilt.
+bytes with_many_points(const std::string& font, unsigned gid, int points, bool curved = false) {
     sfnt_edit::font f = sfnt_edit::parse(read(font));
     const std::vector<uint32_t> at = offsets(f);
     bytes star;
     append_u16(star, 1), append_u16(star, 0), append_u16(star, 0), append_u16(star, 1000), append_u16(star, 1000);
     append_u16(star, uint16_t(points - 1)), append_u16(star, 0);
-    star.insert(star.end(), size_t(points), 0x01);
+    star.insert(star.end(), size_t(points), curved ? 0x00 : 0x01);
     int16_t last[2] = {0, 0};
     for (int axis = 0; axis < 2; ++axis) {
         for (int k = 0; k < points; ++k) {
-            const double a = 2 * 3.141592653589793 * k / points, r = k % 2 ? 300 : 500;
-            const auto v = int16_t(500 + r * (axis == 0 ? std::cos(a) : std::sin(a)));
+            const double a = 2 * 3.141592653589793 * k / points, r = curved ? (k % 2 ? 50 : 1400) : (k % 2 ? 300 : 500);
+            const auto v = int16_t((axis == 0 && curved ? 1000 : 500) + r * (axis == 0 ? std::cos(a) : std::sin(a)));
             append_u16(star, uint16_t(v - last[axis])), last[axis] = v;
         }
     }
@@ -141,7 +143,7 @@ TEST_P(sheet_label, is_in_the_font_only_when_the_font_can_draw_it) {
     scratch_dir dir;
     const std::string path = dir.file("font.ttf", c.make());
     const text::sheet_label label = text::lay_out_label(layer_3(), path);
-    EXPECT_EQ(label.text, "Layer 3");
+    EXPECT_EQ(label.label.text, "Layer 3");
     if (c.reason.empty()) {
         EXPECT_EQ(label.font.message(), "");
         EXPECT_EQ(label.glyphs.glyphs.size(), 7u);
@@ -199,15 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
                   }, "out of proportion to the em"},
         font_case{"a_glyph_of_1200_points", [] { return with_many_points(dejavu, glyph_of(dejavu, 'y'), 1200); },
                   "the glyph for 'y' has over 1000 points"},
-        font_case{"a_label_of_2000_points", [] {
-                      bytes font = read(dejavu);
+        // 'a' and 'y' of 999 curves each, every curve swinging most of the em across: some 12
+        // points each where the outline is flattened.
+        font_case{"a_label_of_too_many_points_to_draw", [] {
                       scratch_dir dir;
-                      for (char c : std::string("Laye")) {
-                          const std::string step = dir.file("step.ttf", font);
-                          font = with_many_points(step, glyph_of(step, c), 500);
-                      }
-                      return font;
-                  }, "the label's glyphs have over 1500 points"}),
+                      const std::string step = dir.file("step.ttf", with_many_points(dejavu, glyph_of(dejavu, 'a'), 999, true));
+                      return with_many_points(step, glyph_of(step, 'y'), 999, true);
+                  }, "the label's outline takes over 20000 points to draw"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A label whose glyphs would leave its room is in the built-in face, whose small cells stay

@@ -1,5 +1,5 @@
-// Shapes made into a drawing for the backends: their label (if any) laid out in a font, or in
-// the built-in face when the font is "".
+// Shapes made into a drawing for the backends: their labels laid out in a font, or in the
+// built-in face when the font is "".
 #pragma once
 
 #include <string>
@@ -13,17 +13,21 @@ namespace test_support {
 
 struct laid_out_sheet {
     std::vector<design::shape> shapes;
-    text::sheet_label label;
+    std::vector<text::sheet_label> labels;
     design::paper paper = design::a4;
 
-    backends::drawing drawing() const { return {shapes, label.glyphs, paper}; }
+    backends::drawing drawing() const { return {shapes, labels, paper}; }
+    // The first label's, as a sheet's "Layer N".
+    const text::sheet_label& label() const { return labels.front(); }
 };
 
 inline laid_out_sheet laid_out(std::vector<design::shape> shapes, const std::string& font = "",
                                const design::paper& paper = design::a4) {
-    const design::label* l = design::label_of(shapes);
-    text::sheet_label label = l ? text::lay_out_label(*l, font) : text::sheet_label{};
-    return {std::move(shapes), std::move(label), paper};
+    std::vector<text::sheet_label> labels;
+    for (const design::shape& s : shapes) {
+        if (const design::label* l = std::get_if<design::label>(&s.geometry)) labels.push_back(text::lay_out_label(*l, font));
+    }
+    return {std::move(shapes), std::move(labels), paper};
 }
 
 }  // namespace test_support

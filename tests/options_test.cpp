@@ -48,6 +48,7 @@ TEST_P(parse, reads_each_option_and_names_what_was_wrong) {
     EXPECT_EQ(p.options.output_dir, c.want.output_dir);
     EXPECT_EQ(p.options.outputs.svg, c.want.outputs.svg);
     EXPECT_EQ(p.options.outputs.pdf, c.want.outputs.pdf);
+    EXPECT_EQ(p.options.design, c.want.design);
 }
 
 using cli::action;
@@ -65,6 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
                    with([](cli::options& o) { o.outputs.svg = true, o.outputs.pdf = "/tmp/s.pdf"; })},
         parse_case{"value_that_looks_like_an_option", {"--pdf", "--svg"}, action::run, "",
                    with([](cli::options& o) { o.outputs.pdf = "--svg"; })},
+        parse_case{"paper_in_any_case", {"--paper", "LETTER"}, action::run, "",
+                   with([](cli::options& o) { o.design.paper = design::letter; })},
+        parse_case{"pitch_fit", {"--pitch-fit=Exact"}, action::run, "",
+                   with([](cli::options& o) { o.design.fit = design::pitch_fit::exact; })},
+        parse_case{"centred_and_kerfed", {"--center", "--kerf", "0.25mm"}, action::run, "",
+                   with([](cli::options& o) { o.design.centred = true, o.design.kerf = 0.25; })},
+        parse_case{"unique_prefix", {"--pitch-", "spread", "--ke=0.1"}, action::run, "",
+                   with([](cli::options& o) { o.design.kerf = 0.1; })},
+        parse_case{"ambiguous_prefix", {"--p", "3"}, action::usage_error,
+                   "option '--p' is ambiguous; possibilities: '--pdf' '--paper' '--pitch' '--pitch-fit'", {}},
         parse_case{"help", {"--svg", "-h"}, action::help, "", {}},
         parse_case{"version", {"--version"}, action::version, "", {}},
         parse_case{"unknown_short_in_a_cluster", {"-hx"}, action::usage_error, "invalid option -- 'x'", {}},

@@ -123,7 +123,7 @@ TEST(hole_spans, give_the_counts_of_whole_intervals_nearest_the_pitch) {
     };
     for (const row& r : {row{4, 21, 15}, row{2.7, 31, 22}, row{3.38, 25, 18}, row{25.4 / 7, 23, 17}, row{5, 17, 12},
                          row{10, 8, 6}, row{2, 42, 30}}) {
-        const hole_spans s = hole_spans_of(r.pitch);
+        const hole_spans s = hole_spans_of(parameters{r.pitch});
         EXPECT_EQ(s.bottom_row_half.intervals, r.row_intervals) << r.pitch;
         EXPECT_EQ(s.column.intervals, r.column_intervals) << r.pitch;
         EXPECT_EQ(s.bottom_row_half.at(s.bottom_row_half.intervals), 84) << r.pitch;
@@ -159,28 +159,84 @@ TEST(fitted_defaults, are_the_design_to_the_last_bit) {
     }
 }
 
-// The nearest two hole centres, found among every layer's holes, are the figure the hole
-// diameter is checked against: a diameter just below its limit keeps the rings apart.
-TEST(limits, the_hole_diameter_limit_is_the_nearest_centres_less_a_line_width) {
-    for (double pitch : {2.0, 2.7, 4.0, 5.0, 6.0, 10.0}) {
-        const parameters p{pitch};
-        double nearest = HUGE_VAL;
+// With the exact fit every interval is the pitch from the corner on; the first, beside the
+// centre line for each half of the bottom row and at the top for the columns, takes the rest
+// of the span, from half a pitch to one and a half. The corner holes and the counts stay.
+TEST(exact_fit, keeps_the_pitch_from_the_corner_and_puts_the_rest_where_it_shows_least) {
+    for (double pitch : {25.4 / 7, 3.38, 2.7, 4.0, 5.0, 10.0}) {
+        parameters p{pitch, 1.2, 0.6};
+        p.fit = pitch_fit::exact;
+        const int row_n = intervals(84, pitch), column_n = intervals(60, pitch);
+        const double row_rest = 84 - (row_n - 1) * pitch, column_rest = 60 - (column_n - 1) * pitch;
+        SCOPED_TRACE(describe(p));
+        EXPECT_GE(row_rest, pitch / 2);
+        EXPECT_LT(row_rest, 1.5 * pitch);
+        EXPECT_GE(column_rest, pitch / 2);
+        EXPECT_LT(column_rest, 1.5 * pitch);
         for (int layer = 0; layer < 5; ++layer) {
+            const layer_figures f = figures_of(layer, 0.6);
             const auto holes = parts<circle>(sheet_shapes(layer, p), feature::holes);
-            for (size_t i = 0; i < holes.size(); ++i) {
-                for (size_t j = i + 1; j < holes.size(); ++j) {
-                    nearest = std::min(nearest, std::hypot(holes[i].centre.X - holes[j].centre.X,
-                                                           holes[i].centre.Y - holes[j].centre.Y));
+            const auto spread = parts<circle>(sheet_shapes(layer, {pitch, 1.2, 0.6}), feature::holes);
+            ASSERT_EQ(holes.size(), spread.size());
+            const size_t row = 2 * size_t(row_n + 1), column = 2 * size_t(column_n + 1);
+            // Hole k of a span, from its start: k = 0 where the rest lies.
+            auto at = [&](size_t first, int k) { return holes[first + 2 * size_t(k)].centre; };
+            for (size_t side : {0u, 1u}) {
+                const double out = side == 0 ? -1 : 1;  // the row's halves run outwards from the centre
+                EXPECT_NEAR(at(side, 0).X, f.centre_x + out * f.h, exact);
+                EXPECT_NEAR(out * (at(side, 1).X - at(side, 0).X), row_rest, exact) << "the row's rest beside the centre line";
+                for (int k = 2; k <= row_n; ++k) EXPECT_NEAR(out * (at(side, k).X - at(side, k - 1).X), pitch, exact) << k;
+                EXPECT_NEAR(at(side, row_n).X, side == 0 ? 12.5 : f.right_x - 2.5, exact) << "the corner hole";
+                for (size_t first : {row + side, row + column + side}) {
+                    if (first >= holes.size()) continue;
+                    EXPECT_NEAR(at(first, 0).Y, 13, exact);
+                    EXPECT_NEAR(at(first, 1).Y - at(first, 0).Y, column_rest, exact) << "the column's rest at its top";
+                    for (int k = 2; k <= column_n; ++k) EXPECT_NEAR(at(first, k).Y - at(first, k - 1).Y, pitch, exact) << k;
+                    EXPECT_NEAR(at(first, column_n).Y, 73, exact);
                 }
             }
         }
-        EXPECT_NEAR(hole_diameter_limit(p), nearest - 0.25, exact) << pitch;
-        // A micrometre to spare.
-        EXPECT_TRUE(rings_apart({pitch, nearest - 0.25 - 2e-6})) << pitch;
-        EXPECT_FALSE(rings_apart({pitch, nearest - 0.25 - 0.5e-6})) << pitch;
     }
-    // With intervals over 5.48 mm, a column's last hole and the bottom row's are the nearest.
-    EXPECT_NEAR(hole_diameter_limit({10.0}), 5.48 - 0.25, exact);
+}
+
+// Centred, each layer moves across as a whole, by what leaves its outline's margins equal:
+// 8.1168 mm each side for layer 0 on A4, the outline 193.7664 mm long.
+TEST(centred, moves_every_shape_of_a_layer_so_that_its_outline_stands_mid_page) {
+    // The sheets but their lines of what they were made for, which differ in saying "centred".
+    auto drawn = [](int layer, const parameters& p) {
+        std::vector<shape> shapes = sheet_shapes(layer, p);
+        std::erase_if(shapes, [](const shape& s) {
+            return std::holds_alternative<label>(s.geometry) && std::get<label>(s.geometry).text.rfind("pitch ", 0) == 0;
+        });
+        return shapes;
+    };
+    for (const paper& paper : {a4, letter}) {
+        parameters p{4, 2, 1, paper};
+        p.centred = true;
+        for (int layer = 0; layer < 5; ++layer) {
+            const std::vector<shape> moved = drawn(layer, p), as_drawn = drawn(layer, {4, 2, 1, paper});
+            ASSERT_EQ(moved.size(), as_drawn.size());
+            const rounded_rectangle outline = parts<rounded_rectangle>(moved, feature::outline).at(0);
+            const double left = outline.corner.X, right = paper.size.X - (outline.corner.X + outline.size.X);
+            EXPECT_NEAR(left, right, exact) << layer;
+            if (layer == 0 && paper == a4) EXPECT_NEAR(left, (210 - 193.7664) / 2, 5e-5);
+            const bounds b = bounds_of(moved);
+            EXPECT_NEAR(b.left, paper.size.X - b.right, exact) << "the drawing's strokes too";
+            // Every shape, label and grid included, by the same distance across and none down.
+            const double dx = left - 10;
+            for (size_t i = 0; i < moved.size(); ++i) {
+                const bounds m = bounds_of({moved[i]}), d = bounds_of({as_drawn[i]});
+                if (const label* l = std::get_if<label>(&moved[i].geometry)) {
+                    EXPECT_NEAR(l->origin.X, std::get<label>(as_drawn[i].geometry).origin.X + dx, exact);
+                    continue;
+                }
+                EXPECT_NEAR(m.left, d.left + dx, exact) << i;
+                EXPECT_NEAR(m.right, d.right + dx, exact) << i;
+                EXPECT_EQ(m.top, d.top) << i;
+                EXPECT_EQ(m.bottom, d.bottom) << i;
+            }
+        }
+    }
 }
 
 TEST(limits, bounds_of_shapes_take_in_strokes_arc_sweeps_and_no_label) {
@@ -248,6 +304,12 @@ TEST(limits, the_drawing_and_its_margin_on_the_paper) {
 TEST(parameters, describe_names_every_value_without_float_noise) {
     EXPECT_EQ(describe({}), "pitch 4 mm, hole diameter 2 mm, leather thickness 1 mm, paper a4");
     EXPECT_EQ(describe({25.4 / 7, 1.2, 0.6, letter}), "pitch 3.6286 mm, hole diameter 1.2 mm, leather thickness 0.6 mm, paper letter");
+    // The values added since are named only when they differ from their defaults, the kerf
+    // only where the cut files ask for it.
+    parameters p{25.4 / 7, 1.2, 0.6, letter, pitch_fit::exact, 0.15, true};
+    EXPECT_EQ(describe(p), "pitch 3.6286 mm, hole diameter 1.2 mm, leather thickness 0.6 mm, paper letter, exact pitch fit, centred");
+    EXPECT_EQ(describe_with_kerf(p), describe(p) + ", kerf 0.15 mm");
+    EXPECT_EQ(describe_with_kerf({}), describe({}));
     struct row {
         double v;
         const char* text;
@@ -265,6 +327,18 @@ TEST(parameters, equal_only_when_every_value_is) {
     EXPECT_NE(parameters{}, (parameters{4, 2, 1.2}));
     EXPECT_NE(parameters{}, (parameters{4, 2, 1, letter}));
     EXPECT_NE(parameters{}, (parameters{4, 2, 1, paper{"a4", {210, 298}}}));
+    EXPECT_NE(parameters{}, (parameters{4, 2, 1, a4, pitch_fit::exact}));
+    EXPECT_NE(parameters{}, (parameters{4, 2, 1, a4, pitch_fit::spread, 0.1}));
+    EXPECT_NE(parameters{}, (parameters{4, 2, 1, a4, pitch_fit::spread, 0, true}));
+}
+
+// The kerf alone leaves the drawing as the design draws it.
+TEST(parameters, drawn_as_designed_whatever_the_kerf) {
+    EXPECT_TRUE(drawn_as_designed({}));
+    EXPECT_TRUE(drawn_as_designed({4, 2, 1, a4, pitch_fit::spread, 0.3}));
+    EXPECT_FALSE(drawn_as_designed({4, 2, 1, a4, pitch_fit::exact}));
+    EXPECT_FALSE(drawn_as_designed({4, 2, 1, a4, pitch_fit::spread, 0, true}));
+    EXPECT_FALSE(drawn_as_designed({3.38, 2, 1, a4, pitch_fit::spread, 0.3}));
 }
 
 }  // namespace

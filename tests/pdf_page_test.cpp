@@ -172,7 +172,7 @@ TEST(pdf_page, label_glyphs_are_filled_outlines_within_the_label) {
     }
     const test_support::laid_out_sheet sheet =
         test_support::laid_out(label_only, std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
-    ASSERT_TRUE(sheet.label.font.ok()) << sheet.label.font.message();
+    ASSERT_TRUE(sheet.label().font.ok()) << sheet.label().font.message();
     const std::vector<read_path> paths = paths_of(backends::pdf_page_content(sheet.drawing()));
     ASSERT_EQ(paths.size(), 6u);
     for (const read_path& p : paths) {

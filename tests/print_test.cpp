@@ -23,10 +23,11 @@ struct paper_case {
     int width, height;         // the sheets' pixels at 30 px/mm
     const char* media_box;     // as the PDFs state it, in points
     const char* pdfinfo_size;  // poppler's "Page size:" line
+    size_t made_for_glyphs;    // inked in the line under the label, "pitch 4 mm, ... letter"
 };
 
-const paper_case a4{"a4", 6300, 8910, "[0 0 595.2756 841.8898]", "595.276 x 841.89 pts (A4)"};
-const paper_case letter{"letter", 6477, 8382, "[0 0 612.0000 792.0000]", "612 x 792 pts (letter)"};
+const paper_case a4{"a4", 6300, 8910, "[0 0 595.2756 841.8898]", "595.276 x 841.89 pts (A4)", 0};
+const paper_case letter{"letter", 6477, 8382, "[0 0 612.0000 792.0000]", "612 x 792 pts (letter)", 35};
 
 void PrintTo(const paper_case& c, std::ostream* os) { *os << c.name; }
 
@@ -173,7 +174,8 @@ TEST_P(vector_pdf, is_five_labelled_pages_of_paths_on_named_layers) {
         EXPECT_EQ(painted["(Stitching holes)"], std::make_pair(size_t(holes[layer]), size_t(0)));
         EXPECT_EQ(painted["(Guide lines)"], std::make_pair(size_t(guides[layer]), size_t(0)));
         EXPECT_EQ(painted["(Divider)"], std::make_pair(size_t(divider[layer]), size_t(0)));
-        EXPECT_EQ(painted["(Label)"], std::make_pair(size_t(0), size_t(6))) << "\"Layer N\": six inked glyphs";
+        EXPECT_EQ(painted["(Label)"], std::make_pair(size_t(0), size_t(6) + paper.made_for_glyphs))
+            << "\"Layer N\": six inked glyphs, and those of the line of what it was made for";
         EXPECT_EQ(painted["(Reference grid)"], std::make_pair(size_t(200), size_t(0)));
     }
 }
@@ -193,7 +195,7 @@ TEST_P(vector_pdf, passes_qpdf_and_poppler_with_no_font_nor_image_and_is_small) 
     // Only the table's two heading lines: no font, no image.
     EXPECT_EQ(lines_of(output_of("pdffonts " + pdf + " 2>&1")).size(), 2u);
     EXPECT_EQ(lines_of(output_of("pdfimages -list " + pdf + " 2>&1")).size(), 2u);
-    EXPECT_LT(fs::file_size(pdf), 100u * 1024);
+    EXPECT_LT(fs::file_size(pdf), (paper.made_for_glyphs ? 200u : 100u) * 1024);
 }
 
 // mupdf's rendering at 30 px/mm (762 dpi) against each PNG sheet: ink (grey < 128) told
@@ -291,7 +293,8 @@ TEST(vector_pdf_file, is_the_same_bytes_again_and_fails_on_its_own) {
 }
 
 // The paper sizes every output; the drawing keeps its millimetres from the top-left corner,
-// so a Letter sheet is the A4 sheet's pixels where both pages are, and white paper beyond.
+// so a Letter sheet is the A4 sheet's pixels where both pages are, and white paper beyond,
+// but for the line under its label that says it is made for Letter paper.
 TEST(paper, letter_sizes_every_output_and_moves_no_pixel) {
     const scratch &on_letter = run_on(letter), &on_a4 = run_on(a4);
     for (int layer = 0; layer < 5; ++layer) {
@@ -301,12 +304,17 @@ TEST(paper, letter_sizes_every_output_and_moves_no_pixel) {
         ASSERT_EQ(l.width, letter.width);
         ASSERT_EQ(l.height, letter.height);
         ASSERT_EQ(a.width, a4.width);
-        long moved = 0, inked_beyond = 0;
+        // The line's room: from a made-for em (2.5 mm) above its baseline, 17 mm below the
+        // outline, to the grid's stroke.
+        const double outline_bottom = 80.98;
+        const int line_top = int((outline_bottom + 14.5) * 30), line_bottom = int((outline_bottom + 28) * 30);
+        long moved = 0, inked_beyond = 0, made_for = 0;
         for (int y = 0; y < l.height; ++y) {
             for (int x = 0; x < l.width; ++x) {
                 const uint8_t* p = &l.rgb[3 * (size_t(y) * size_t(l.width) + size_t(x))];
                 if (x < a.width && y < a.height) {
-                    moved += !std::equal(p, p + 3, &a.rgb[3 * (size_t(y) * size_t(a.width) + size_t(x))]);
+                    const bool same = std::equal(p, p + 3, &a.rgb[3 * (size_t(y) * size_t(a.width) + size_t(x))]);
+                    (y >= line_top && y < line_bottom && x < 3300 ? made_for : moved) += !same;
                 } else {
                     inked_beyond += p[0] != 255 || p[1] != 255 || p[2] != 255;
                 }
@@ -314,6 +322,7 @@ TEST(paper, letter_sizes_every_output_and_moves_no_pixel) {
         }
         EXPECT_EQ(moved, 0);
         EXPECT_EQ(inked_beyond, 0);
+        EXPECT_GT(made_for, 2000) << "the line under the label";
         const bytes svg = png_check::read_file(on_letter / ("out-000" + std::to_string(layer) + ".svg"));
         EXPECT_NE(std::string(svg.begin(), svg.end()).find("width=\"215.9mm\" height=\"279.4mm\" viewBox=\"0 0 215.9 279.4\""),
                   std::string::npos);

@@ -233,7 +233,7 @@ std::vector<trace> read_svg(const backends::drawing& d) {
 std::vector<trace> read_cut_svg(const backends::drawing& d) {
     std::vector<trace> out;
     tracer t(out);
-    for (const element& g : parsed(backends::cut_svg(d)).children) {
+    for (const element& g : parsed(backends::cut_svg(d, backends::cut_order(d.shapes))).children) {
         for (const element& e : g.children) trace_path_data(t, g.attribute("id").value_or(""), e.attribute("d").value_or(""));
     }
     return out;
@@ -241,16 +241,16 @@ std::vector<trace> read_cut_svg(const backends::drawing& d) {
 
 bool meet(point a, point b) { return std::hypot(a.x - b.x, a.y - b.y) <= 1e-6; }
 
-// The DXF read by ezdxf. A figure with corners is written as lines and arcs end to end, so
-// consecutive lines and arcs on one layer that meet are one trace; DXF arcs have no
-// direction, so an arc joins at whichever end meets.
+// The DXF read by ezdxf. The outline is written as lines and arcs end to end, so consecutive
+// lines and arcs on the cut layer that meet are one trace; DXF arcs have no direction, so an
+// arc joins at whichever end meets.
 std::vector<trace> read_dxf(const backends::drawing& d) {
     const std::map<std::string, std::string> operation_of = {{"CUT", "cut"}, {"SCORE", "score"}, {"ENGRAVE", "engrave"}};
     std::vector<trace> out;
     test_support::scratch_dir dir;
     std::string error;
     const std::string path = (dir / "sheet.dxf").string();
-    std::ofstream(path) << backends::dxf_sheet(d, describe({}));
+    std::ofstream(path) << backends::dxf_sheet(d, backends::cut_order(d.shapes), describe({}));
     std::optional<dxf_check::reading> r = dxf_check::read(path, a4.size.Y, error);
     EXPECT_TRUE(r) << error;
     if (!r) return out;
@@ -286,7 +286,9 @@ std::vector<trace> read_dxf(const backends::drawing& d) {
         } else {
             ADD_FAILURE() << "entity " << e.type;
         }
-        chainable = e.type == "LINE" || e.type == "ARC";
+        // Only the outline is written as several entities; the score's lines and arcs, one entity
+        // each, may meet end to end in cut order and still be figures of their own.
+        chainable = (e.type == "LINE" || e.type == "ARC") && e.layer == "CUT";
         previous_layer = e.layer;
     }
     return out;

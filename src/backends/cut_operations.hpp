@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "backends/vector_shapes.hpp"
 #include "design/shapes.hpp"
 
 namespace backends {
@@ -27,13 +28,28 @@ const operation_style& style_of(operation op);
 
 struct cut_step {
     backends::operation operation;
-    const design::shape* shape;  // points into the shapes given to cut_order
+    design::shape shape;  // as the machine is to follow it, from its start
 };
 
 // The shapes a cut file carries, in the order the machine is to meet them: the label
 // engraved, then the guide and divider lines scored, then the holes cut, and the outline
-// last, so that the piece never moves before its inner features are done. Each feature
-// keeps its drawing order; the grid is left out.
-std::vector<cut_step> cut_order(const std::vector<design::shape>& shapes);
+// last, so that the piece never moves before its inner features are done.
+//
+// Within each of these four the shapes come in a short tour of the head (cut_tour.hpp) from
+// where the last one ended (the page's top-left corner at first), a line or an arc turned
+// round where that is shorter. The travel is the straight way from a shape's end to the next
+// one's start: a circle starts and ends at its point at angle 0, the outline at the end of
+// its top left corner, the label at its origin.
+//
+// The cut shapes are offset by half the kerf, so that the parts come out at the drawn size:
+// the outline, with its corner arcs, grows outward and each hole's radius shrinks by kerf / 2
+// (a kerf below the holes' diameter, design::largest_kerf); scored and engraved shapes stay.
+std::vector<cut_step> cut_order(const std::vector<design::shape>& shapes, double kerf = 0);
+
+// The contours of a label's glyphs (label_outlines) one by one, for a file that engraves
+// each on its own, such as the DXF's polylines: each met and left at its start, in
+// nearest-neighbour order from the page's top-left corner, where the engraving begins. (The
+// cut SVG fills each glyph as one path, and the glyphs of a line of text come in order.)
+std::vector<geometry::cubic_subpath> engraving_order(const std::vector<glyph_outline>& glyphs);
 
 }  // namespace backends

@@ -57,7 +57,7 @@ void engraved(document& doc, operation op, const text::laid_out_text& label) {
 
 }  // namespace
 
-std::string cut_svg(const drawing& d) {
+std::string cut_svg(const drawing& d, const std::vector<cut_step>& steps, const std::string& description) {
     const design::paper& paper = d.paper;
     document doc;
     doc.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
@@ -67,8 +67,9 @@ std::string cut_svg(const drawing& d) {
     doc.text += "mm\" viewBox=\"0 0 ";
     doc.point({paper.size.X, paper.size.Y});
     doc.text += "\">\n";
+    if (!description.empty()) doc.text += "<desc>" + description + "</desc>\n";
     std::optional<operation> group;
-    for (const cut_step& step : cut_order(d.shapes)) {
+    for (const cut_step& step : steps) {
         if (step.operation != group) {
             if (group) doc.text += "</g>\n";
             doc.text += "<g id=\"";
@@ -76,10 +77,10 @@ std::string cut_svg(const drawing& d) {
             doc.text += "\">\n";
             group = step.operation;
         }
-        if (std::holds_alternative<design::label>(step.shape->geometry)) {
-            engraved(doc, step.operation, d.label);
+        if (const design::label* l = std::get_if<design::label>(&step.shape.geometry)) {
+            engraved(doc, step.operation, d.glyphs_of(*l));
         } else {
-            stroked(doc, step.operation, step.shape->geometry);
+            stroked(doc, step.operation, step.shape.geometry);
         }
     }
     if (group) doc.text += "</g>\n";

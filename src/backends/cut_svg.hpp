@@ -2,10 +2,13 @@
 // surprises: one operation per colour (see cut_operations.hpp), and nothing but paths.
 //
 // The document is the paper's width and height in mm with a viewBox of the same numbers, so
-// one user unit is one millimetre. Under the root there is one <g id="..."> per operation
-// ("engrave", "score", "cut"), with no attribute but its id, holding the shapes in cut order;
-// every element in them is a <path> with its own fill and stroke attributes, since some
-// importers read no inherited style:
+// one user unit is one millimetre. Under the root, after a <desc> of what it was made for when
+// there is a description (the values in effect when it is offset for a kerf), there is one
+// <g id="..."> per operation ("engrave", "score", "cut"), with no attribute but its id,
+// holding the steps given in cut order (cut_operations.hpp: the cut ones offset by half the
+// kerf); every element in
+// them is a <path> with its own fill and stroke attributes, since some importers read no
+// inherited style:
 // - a stroked shape is one path, fill="none", stroked in its operation's colour as a hairline
 //   of `hairline` mm (0.001 in), which cutter software takes as a line to follow;
 // - each inked glyph of the label (or built-in cell) is one path filled black by the non-zero
@@ -25,13 +28,15 @@
 
 #include <string>
 
+#include "backends/cut_operations.hpp"
 #include "backends/drawing.hpp"
 
 namespace backends {
 
 inline constexpr double hairline = 0.0254;  // mm
 
-// The cut SVG document of a drawing.
-std::string cut_svg(const drawing& d);
+// The cut SVG document of a drawing, its shapes as the cut steps give them (cut_order of the
+// drawing's shapes), and a <desc> of `description` when it is not empty.
+std::string cut_svg(const drawing& d, const std::vector<cut_step>& steps, const std::string& description = "");
 
 }  // namespace backends

@@ -176,22 +176,20 @@ void tables(document& doc) {
 
 }  // namespace
 
-std::string dxf_sheet(const drawing& d, const std::string& made_for) {
+std::string dxf_sheet(const drawing& d, const std::vector<cut_step>& steps, const std::string& made_for) {
     document doc(d.paper.size.Y);
     header(doc, d.shapes, made_for);
     tables(doc);
     doc.tag(0, "SECTION");
     doc.tag(2, "ENTITIES");
-    for (const cut_step& step : cut_order(d.shapes)) {
-        if (std::holds_alternative<design::label>(step.shape->geometry)) {
-            for (const glyph_outline& g : label_outlines(d.label)) {
-                for (const geometry::cubic_subpath& contour : g) {
-                    doc.polyline(step.operation, geometry::flattened(contour, glyph_tolerance));
-                }
+    for (const cut_step& step : steps) {
+        if (const design::label* l = std::get_if<design::label>(&step.shape.geometry)) {
+            for (const geometry::cubic_subpath& contour : engraving_order(label_outlines(d.glyphs_of(*l)))) {
+                doc.polyline(step.operation, geometry::flattened(contour, glyph_tolerance));
             }
             continue;
         }
-        stroked(doc, step.operation, path_of(step.shape->geometry));
+        stroked(doc, step.operation, path_of(step.shape.geometry));
     }
     doc.tag(0, "ENDSEC");
     doc.tag(0, "EOF");

@@ -2,11 +2,12 @@
 // most widely, with one layer per operation (see cut_operations.hpp).
 //
 // The file records, in a comment before its sections, the program, the sheet's label and what
-// it was made for (the values in effect). HEADER sets $INSUNITS 4 (millimetres) and $MEASUREMENT 1
-// (metric), since DXF has no units of its own; TABLES holds the CONTINUOUS line type and the
-// layers CUT, SCORE and ENGRAVE in their colours; ENTITIES holds the shapes in cut order,
-// each entity on its operation's layer and in its colour as well (for software that reads
-// entity colours only):
+// it was made for (the values in effect, the kerf with them). HEADER sets $INSUNITS 4
+// (millimetres) and $MEASUREMENT 1 (metric), since DXF has no units of its own; TABLES holds
+// the CONTINUOUS line type and the layers CUT, SCORE and ENGRAVE in their colours; ENTITIES
+// holds the steps given, in cut order (cut_operations.hpp: the cut ones offset by half the
+// kerf; the label's contours in engraving_order), each entity on its operation's layer and in
+// its colour as well (for software that reads entity colours only):
 // - a circle is one CIRCLE, so that a laser cuts it in one motion;
 // - lines, the outline's four edges and the divider's pieces are LINEs; the outline's corners
 //   and the divider's arcs are ARCs, which DXF draws counter-clockwise from start to end
@@ -28,13 +29,15 @@
 
 #include <string>
 
+#include "backends/cut_operations.hpp"
 #include "backends/drawing.hpp"
 
 namespace backends {
 
-inline constexpr double glyph_tolerance = 0.01;  // mm
+using design::glyph_tolerance;
 
-// The DXF document of a drawing; `made_for`, the values it was made for, goes into its comment.
-std::string dxf_sheet(const drawing& d, const std::string& made_for);
+// The DXF document of a drawing, its shapes as the cut steps give them (cut_order of the
+// drawing's shapes); `made_for`, the values it was made for, goes into its comment.
+std::string dxf_sheet(const drawing& d, const std::vector<cut_step>& steps, const std::string& made_for);
 
 }  // namespace backends

@@ -33,9 +33,9 @@ public:
     }
 };
 
-void draw(content& page, const design::shape& s, const text::laid_out_text& label) {
-    if (std::holds_alternative<design::label>(s.geometry)) {
-        for (const glyph_outline& glyph : label_outlines(label)) {
+void draw(content& page, const design::shape& s, const drawing& d) {
+    if (const design::label* l = std::get_if<design::label>(&s.geometry)) {
+        for (const glyph_outline& glyph : label_outlines(d.glyphs_of(*l))) {
             for (const geometry::cubic_subpath& sub : glyph) page.sub_path(sub);
             page.text += "f\n";
         }
@@ -74,7 +74,7 @@ std::string pdf_page_content(const drawing& d) {
             page.text += "/OC " + pdf::group_tag(int(s.feature)) + " BDC\n";
             group = s.feature;
         }
-        draw(page, s, d.label);
+        draw(page, s, d);
     }
     if (group) page.text += "EMC\n";
     return std::move(page.text);

@@ -33,8 +33,8 @@ raster::canvas draw_raster_sheet(const drawing& d, double scale) {
     dc.set_color(0, 0, 0, 255);
     dc.set_line_width(design::line_width * scale);
     for (const design::shape& s : d.shapes) {
-        if (std::holds_alternative<design::label>(s.geometry)) {
-            dc.draw_text(d.label, scale / design::label_grid);
+        if (const design::label* l = std::get_if<design::label>(&s.geometry)) {
+            dc.draw_text(d.glyphs_of(*l), scale / design::label_grid);
             continue;
         }
         std::visit(shape_drawer{dc, scale}, s.geometry);

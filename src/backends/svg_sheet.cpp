@@ -60,7 +60,7 @@ public:
 
 struct element_writer {
     document& doc;
-    const text::laid_out_text& label;
+    const drawing& d;
 
     void operator()(const design::circle& c) const {
         doc.text += "<circle";
@@ -102,7 +102,8 @@ struct element_writer {
         doc.attribute("ry", r.radius);
         doc.text += "/>\n";
     }
-    void operator()(const design::label&) const {
+    void operator()(const design::label& l) const {
+        const text::laid_out_text& label = d.glyphs_of(l);
         for (const text::placed_glyph& g : label.glyphs) glyph(g);
         for (const text::placed_cell& c : label.cells) cell(c);
     }
@@ -213,7 +214,7 @@ std::string svg_sheet(const drawing& d, const std::string& description) {
             open_group(doc, s.feature);
             group = s.feature;
         }
-        std::visit(element_writer{doc, d.label}, s.geometry);
+        std::visit(element_writer{doc, d}, s.geometry);
     }
     if (group) doc.text += "</g>\n";
     doc.text += "</svg>\n";

@@ -38,19 +38,25 @@ std::string aligned(const std::vector<row>& rows) {
 }  // namespace
 
 std::string dimensions_table(const design::parameters& p) {
-    const design::hole_spans spans = design::hole_spans_of(p.pitch);
+    const design::hole_spans spans = design::hole_spans_of(p);
+    const bool exact = p.fit == design::pitch_fit::exact;
     const std::string row_holes = std::to_string(2 * spans.bottom_row_half.holes());
     const std::string column_holes = std::to_string(2 * spans.column.holes());
     std::vector<row> rows = {{"layer", "length", "height", "bend radius", "arc allowance", "bottom row holes",
                               "side column holes", "centre column holes", "row interval", "column interval"}};
+    if (exact) rows[0].insert(rows[0].end(), {"row remainder", "column remainder"});
     for (int layer = 0; layer < design::layer_count; ++layer) {
         const design::layer_dimensions d = design::dimensions_of(layer, p.thickness);
         rows.push_back({"Layer " + std::to_string(layer), fixed(d.stencil_dimensions.X), fixed(d.stencil_dimensions.Y),
                         fixed(d.bend_radius), fixed(d.arc_allowance), row_holes, column_holes,
                         layer >= 1 ? column_holes : "0", fixed(spans.bottom_row_half.interval()),
                         fixed(spans.column.interval())});
+        if (exact) {
+            rows.back().insert(rows.back().end(),
+                               {fixed(spans.bottom_row_half.first_interval()), fixed(spans.column.first_interval())});
+        }
     }
-    return design::describe(p) + "\n" + aligned(rows);
+    return design::describe_with_kerf(p) + "\n" + aligned(rows);
 }
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 #include "cli/options.hpp"
 
 #include <getopt.h>
+#include <strings.h>
 
 #include "cli/design_options.hpp"
 
@@ -20,6 +21,9 @@ enum long_only : int {
     opt_thickness,
     opt_dimensions,
     opt_cut,
+    opt_pitch_fit,
+    opt_kerf,
+    opt_center,
 };
 
 const option long_options[] = {
@@ -36,6 +40,9 @@ const option long_options[] = {
     {"thickness", required_argument, nullptr, opt_thickness},
     {"dimensions", no_argument, nullptr, opt_dimensions},
     {"cut", no_argument, nullptr, opt_cut},
+    {"pitch-fit", required_argument, nullptr, opt_pitch_fit},
+    {"kerf", required_argument, nullptr, opt_kerf},
+    {"center", no_argument, nullptr, opt_center},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -53,13 +60,27 @@ std::string rejected(int c, const std::string& element) {
     if (c == ':') return "option '" + name + "' requires an argument";
     // optopt names the option when it matched but was given an argument it does not take.
     if (optopt != 0) return "option '" + name + "' doesn't allow an argument";
+    // A prefix of two or more options, as glibc's own message names them.
+    std::string candidates;
+    int count = 0;
+    for (const option* o = long_options; o->name; ++o) {
+        if (std::string(o->name).starts_with(name.substr(2))) candidates += std::string(" '--") + o->name + "'", ++count;
+    }
+    if (count > 1 && name.size() > 2) return "option '" + name + "' is ambiguous; possibilities:" + candidates;
     return "unrecognized option '" + element + "'";
 }
 
+// Paper names as lp spells them too, in any case: a4, A4, Letter.
 bool paper_named(const std::string& name, design::paper& paper) {
     for (const design::paper& known : {design::a4, design::letter}) {
-        if (name == known.name) return paper = known, true;
+        if (strcasecmp(name.c_str(), known.name) == 0) return paper = known, true;
     }
+    return false;
+}
+
+bool pitch_fit_named(const std::string& name, design::pitch_fit& fit) {
+    if (strcasecmp(name.c_str(), "spread") == 0) return fit = design::pitch_fit::spread, true;
+    if (strcasecmp(name.c_str(), "exact") == 0) return fit = design::pitch_fit::exact, true;
     return false;
 }
 
@@ -101,6 +122,13 @@ parsed parse(int argc, char** argv) {
             case opt_pitch: given.pitch = optarg; break;
             case opt_hole_diameter: given.hole_diameter = optarg; break;
             case opt_thickness: given.thickness = optarg; break;
+            case opt_pitch_fit:
+                if (!pitch_fit_named(optarg, p.options.design.fit)) {
+                    return {action::usage_error, {}, std::string("unknown pitch fit '") + optarg + "' (spread or exact)"};
+                }
+                break;
+            case opt_kerf: given.kerf = optarg; break;
+            case opt_center: p.options.design.centred = true; break;
             case opt_dimensions: p.what = action::dimensions; break;
             case opt_cut: p.options.outputs.cut = true; break;
             default: return {action::usage_error, {}, rejected(c, argv[optind > before ? optind - 1 : optind])};
@@ -124,24 +152,35 @@ std::string usage() {
            "      --pdf FILE        also write FILE, the five sheets as vector pages that print at\n"
            "                        true scale (print at actual size, never fit to page)\n"
            "      --image-pdf FILE  also write FILE, the five sheets as pages of their own images\n"
-           "      --paper NAME      the page size of every output: a4 (default) or letter\n"
+           "      --paper NAME      the page size of every output: a4 (default) or letter, in\n"
+           "                        any case\n"
+           "      --center          draw each sheet in the middle of the paper across, its\n"
+           "                        outline as far from the left edge as from the right\n"
            "      --svg             also write each sheet as a vector drawing, out-000N.svg\n"
            "      --pitch P         the stitching chisel's pitch, 2 to 10 mm: millimetres (3.38\n"
            "                        or 3.38mm) or stitches per inch (7spi = 25.4/7 mm); default 4\n"
+           "      --pitch-fit FIT   spread (default): a span's intervals all equal, as near the\n"
+           "                        pitch as fits; exact: every interval the pitch but one\n"
            "      --hole-diameter D the holes' diameter in mm, at least 0.5 and small enough that\n"
-           "                        neighbouring rings do not touch; default 2\n"
-           "      --thickness T     the leather's thickness in mm, 0 to 3 as far as the longest\n"
-           "                        layer stays on the paper; default 1\n"
+           "                        neighbouring rings do not touch and every ring keeps a line\n"
+           "                        width (0.25 mm) inside the outline; default 2\n"
+           "      --thickness T     the leather's thickness in mm, as far as the longest layer\n"
+           "                        stays on the paper: 0 to 1.4861 on A4, 0 to 1.9556 on Letter\n"
+           "                        (with --center 2.2719 and 2.7414); default 1\n"
            "      --dimensions      print each layer's dimensions, hole counts and fitted\n"
            "                        intervals for these options, and write nothing\n"
            "      --cut             also write each sheet's cut files for laser cutters and cutting\n"
            "                        plotters, out-000N.cut.svg and out-000N.dxf\n"
+           "      --kerf K          the width the laser burns away, 0 to 0.5 mm (default 0): the\n"
+           "                        cut files' paths move K/2, the outline out, the holes in\n"
            "  -h, --help            show this help and exit\n"
            "      --version         show the version and exit\n"
            "\n"
            "Every row and column of holes keeps its two end holes where the design puts them,\n"
-           "in the corners and at the row's ends: a span of length s gets round(s / P) equal\n"
-           "intervals (at least one), so the holes come as near the pitch as fits exactly. Each\n"
+           "in the corners and at the row's ends: a span of length s gets round(s / P)\n"
+           "intervals (at least one), so the holes come as near the pitch as fits exactly, or,\n"
+           "with --pitch-fit exact, the pitch itself from the corner on, the rest of the span in\n"
+           "one interval of P/2 to 3P/2 beside the centre line or at a column's top. Each\n"
            "half of the bottom row spans 84 mm, each column 60 mm. Layer L (0 to 4) bends round\n"
            "a radius of (4 - L) x T, and is longer than layer 4 by two quarter circles of it.\n"
            "A drawing that would leave the paper is a usage error; one that comes within 5 mm\n"

@@ -44,6 +44,8 @@ inline constexpr double line_width = 0.25;
 // always placed it.
 inline constexpr double label_em = 8;     // mm
 inline constexpr double label_grid = 30;  // steps per millimetre
+// How closely a label's curves are followed where a file can take only polygons (the DXF).
+inline constexpr double glyph_tolerance = 0.01;  // mm
 
 // The dimensions of one layer. A layer is longer than the base length by two 90 degree arcs
 // of its bend radius, (4 - layer) leather thicknesses, and its innermost holes sit one such

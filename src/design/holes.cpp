@@ -13,7 +13,7 @@ double side_of(int i) { return 2 * (i % 2) - 1; }  // -1 left for even i, +1 rig
 // by row from the top, left first; from layer 1 on the centre columns likewise.
 std::vector<shape> stitching_holes(int layer, const layer_dimensions& d, const parameters& p) {
     const double h = d.hole_spacing_from_center, radius = p.hole_diameter / 2;
-    const hole_spans spans = hole_spans_of(p.pitch);
+    const hole_spans spans = hole_spans_of(p);
     auto hole = [radius](double x, double y) { return shape{feature::holes, circle{{x, y}, radius}}; };
     auto column_y = [&spans](int i) { return first_column_hole_y + spans.column.at(i / 2); };
     const int row_holes = 2 * spans.bottom_row_half.holes(), column_holes = 2 * spans.column.holes();

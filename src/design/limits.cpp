@@ -4,13 +4,24 @@
 #include <cmath>
 #include <numbers>
 
-#include "design/hole_spans.hpp"
+#include "design/clearance.hpp"
 
 namespace design {
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
+constexpr double steps_per_mm = 1e4;  // the limits' steps of 0.0001 mm
+
+// A limit worked out in doubles from the design's decimals carries their rounding: one within
+// a nanometre of a step is taken as on it, so that the 2 mm between holes less a line width
+// is 1.75 mm however it comes out, and 1.75 mm holes touch.
+constexpr double on_a_step = 1e-9 * steps_per_mm;
+
+// The largest multiple of a step at most `limit`, and the largest below it. Returned as
+// the quotient of whole numbers, which is the double the decimal reads as.
+double steps_to(double limit) { return std::floor(limit * steps_per_mm + on_a_step) / steps_per_mm; }
+double steps_below(double limit) { return (std::ceil(limit * steps_per_mm - on_a_step) - 1) / steps_per_mm; }
 
 struct box_builder {
     bounds& b;
@@ -44,12 +55,37 @@ struct box_builder {
 
 }  // namespace
 
-double hole_diameter_limit(const parameters& p) { return closest_hole_centres(p.pitch) - line_width; }
+double largest_hole_diameter(const parameters& p) {
+    hole_clearance least;
+    for (int layer = 0; layer < layer_count; ++layer) {
+        const hole_clearance c = clearance_of(sheet_shapes(layer, p));
+        least.between_holes = std::min(least.between_holes, c.between_holes);
+        least.to_lines = std::min(least.to_lines, c.to_lines);
+    }
+    // Two rings touch when their centres are a diameter and a line width apart; a ring keeps a
+    // line width clear of another stroke while its radius, the two half line widths and that
+    // width fit between their centre lines.
+    return std::min(steps_below(least.between_holes - line_width), steps_to(2 * (least.to_lines - 2 * line_width)));
+}
 
-// A diameter given in decimals that lands on the limit, such as 5.23 mm below the 5.48 mm
-// between a column and the bottom row, must count as touching whatever the rounding of the
-// figures the limit is made of: within a micrometre of it counts as on it.
-bool rings_apart(const parameters& p) { return p.hole_diameter < hole_diameter_limit(p) - 1e-6; }
+bool holes_fit(const parameters& p) {
+    return p.hole_diameter >= min_hole_diameter && p.hole_diameter <= largest_hole_diameter(p);
+}
+
+double largest_kerf(const parameters& p) { return std::min(max_kerf, steps_below(p.hole_diameter)); }
+
+double finest_pitch(const parameters& p) {
+    parameters with = p;
+    auto fits = [&with](long steps) { return with.pitch = double(steps) / steps_per_mm, holes_fit(with); };
+    long low = std::lround(min_pitch * steps_per_mm), high = std::lround(max_pitch * steps_per_mm);
+    if (!fits(high)) return -1;
+    if (fits(low)) return min_pitch;
+    while (high - low > 1) {  // fits(high), not fits(low)
+        long middle = (low + high) / 2;
+        (fits(middle) ? high : low) = middle;
+    }
+    return double(high) / steps_per_mm;
+}
 
 bounds bounds_of(const std::vector<shape>& shapes) {
     bounds b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};

@@ -48,12 +48,14 @@ struct bounds {
     double left, top, right, bottom;
 };
 
-// One line of text whose first character's pen origin, on the baseline, is `origin`, and
-// whose glyphs must stay within `room` (anywhere, unless the design says where).
+// One line of text whose first character's pen origin, on the baseline, is `origin`, set in
+// an em of `em` millimetres, whose glyphs must stay within `room` (anywhere, unless the
+// design says where).
 struct label {
     std::string text;
     fcoords origin;
     bounds room{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double em = label_em;
 };
 
 using geometry_of_shape = std::variant<circle, line, arc, rectangle, rounded_rectangle, label>;
@@ -64,9 +66,11 @@ struct shape {
 };
 
 // The layer's shapes in drawing order: outline, stitching holes, guide lines, divider
-// (layers 2 to 4), label, reference grid, for the tools and leather of `p`. The holes are
-// fitted to p.pitch (design/hole_spans.hpp) and the layer's length to p.thickness; `p` is
-// taken as it is: design/limits.hpp tells whether its holes and drawing fit.
+// (layers 2 to 4), labels, reference grid, for the tools and leather of `p`. The holes are
+// fitted to p.pitch as p.fit says (design/hole_spans.hpp) and the layer's length to
+// p.thickness; with p.centred every shape, label and grid included, moves across the paper
+// so that the outline's left and right margins are equal. `p` is taken as it is:
+// design/limits.hpp tells whether its holes and drawing fit.
 std::vector<shape> sheet_shapes(int layer, const parameters& p = {});
 
 // Every character the labels of the five layers hold, once each.
@@ -80,7 +84,10 @@ shape outline(const layer_dimensions& d);
 std::vector<shape> stitching_holes(int layer, const layer_dimensions& d, const parameters& p);
 std::vector<shape> guide_lines(int layer, const layer_dimensions& d);
 std::vector<shape> divider(int layer, const layer_dimensions& d);
-shape layer_label(int layer, const layer_dimensions& d, const paper& on);
+// "Layer N", and under it, when the sheet is not drawn as the design's own values draw it,
+// a line of what it was made for (made_for_line), each in its room between the outline and
+// the grid on the paper.
+std::vector<shape> labels(int layer, const layer_dimensions& d, const parameters& p);
 std::vector<shape> reference_grid(const layer_dimensions& d);
 
 }  // namespace design

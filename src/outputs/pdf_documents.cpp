@@ -31,7 +31,7 @@ io::status vector_pdf::add(const sheet& s) {
                         backends::pdf_group_names());
     }
     const design::fcoords size = s.parameters().paper.size;
-    writer_->add_page({points(size.X), points(size.Y), s.label().text, backends::pdf_page_content(s.drawing())});
+    writer_->add_page({points(size.X), points(size.Y), s.label().label.text, backends::pdf_page_content(s.drawing())});
     return {};
 }
 
@@ -41,7 +41,7 @@ io::status vector_pdf::finish() {
 }
 
 image_pdf::image_pdf(io::destination& d, std::string name, const design::parameters& p, const std::string& producer)
-    : destination_(d), name_(std::move(name)), subject_(made_for(p, recording::when_not_default)),
+    : destination_(d), name_(std::move(name)), subject_(made_for(p, recording::when_not_as_designed)),
       producer_(producer) {}
 
 io::status image_pdf::add(const sheet& s) {
@@ -51,7 +51,7 @@ io::status image_pdf::add(const sheet& s) {
     }
     const design::fcoords size = s.parameters().paper.size;
     const sheet::image& image = s.raster();
-    writer_->add_page({image.width, image.height, points(size.X), points(size.Y), s.label().text, image.data});
+    writer_->add_page({image.width, image.height, points(size.X), points(size.Y), s.label().label.text, image.data});
     return {};
 }
 

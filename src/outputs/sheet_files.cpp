@@ -48,13 +48,16 @@ io::status png_sheets::write(const sheet& s, io::byte_sink& out) const {
 }
 
 io::status svg_drawings::write(const sheet& s, io::byte_sink& out) const {
-    return write_text(backends::svg_sheet(s.drawing(), made_for(s.parameters(), recording::when_not_default)), out);
+    return write_text(backends::svg_sheet(s.drawing(), made_for(s.parameters(), recording::when_not_as_designed)), out);
 }
 
-io::status cut_svgs::write(const sheet& s, io::byte_sink& out) const { return write_text(backends::cut_svg(s.drawing()), out); }
+io::status cut_svgs::write(const sheet& s, io::byte_sink& out) const {
+    return write_text(backends::cut_svg(s.drawing(), s.cut_steps(), made_for(s.parameters(), recording::when_kerfed)), out);
+}
 
 io::status dxf_files::write(const sheet& s, io::byte_sink& out) const {
-    return write_text(backends::dxf_sheet(s.drawing(), made_for(s.parameters(), recording::always)), out);
+    return write_text(backends::dxf_sheet(s.drawing(), s.cut_steps(), made_for(s.parameters(), recording::always_with_kerf)),
+                      out);
 }
 
 }  // namespace outputs

@@ -4,16 +4,22 @@
 #include <cstdlib>
 #include <map>
 
+#include "geometry/cubic_flatten.hpp"
+#include "geometry/cubic_path.hpp"
 #include "text/truetype_face.hpp"
 
 namespace text {
 
 namespace {
 
-// Far beyond what a real label glyph has (under a hundred points, some hundreds a label), and
-// with the reach below small enough that no output of a label grows beyond a few megabytes:
-// the DXF, whose polylines flatten each curve within 0.01 mm, stays under 5 MB.
-constexpr size_t max_glyph_points = 1000, max_label_points = 1500;
+// Far beyond what a real label glyph has (under a hundred points), and bounding the work of
+// flattening it within the reach below.
+constexpr size_t max_glyph_points = 1000;
+// Far beyond a real label's outline flattened within design::glyph_tolerance (some 300
+// points for "Layer N", a few thousand for a line of what the sheet was made for), and small
+// enough that no file of a label grows beyond a few megabytes: the DXF's polylines take some
+// 65 bytes a point.
+constexpr size_t max_label_vertices = 20000;
 // How far from its origin a glyph may reach (real ones keep within one em), in half ems, and
 // how far its pen may advance, in ems.
 constexpr int64_t max_reach_halves = 3, max_advance = 2;
@@ -37,7 +43,6 @@ io::status check_characters(const truetype_face& face, const std::string& text) 
 // to the em, and a bounded number of points.
 io::status check_glyphs(const truetype_face& face, const std::string& text) {
     const int64_t em = face.em_64();
-    size_t label_points = 0;
     for (char c : text) {
         const std::optional<glyph> g = face.glyph_of(uint8_t(c), 0);
         if (!g) return io::status::failure("the glyph for " + quoted(c) + " cannot be loaded");
@@ -57,12 +62,20 @@ io::status check_glyphs(const truetype_face& face, const std::string& text) {
         if (points > max_glyph_points) {
             return io::status::failure("the glyph for " + quoted(c) + " has over " + std::to_string(max_glyph_points) + " points");
         }
-        label_points += points;
-    }
-    if (label_points > max_label_points) {
-        return io::status::failure("the label's glyphs have over " + std::to_string(max_label_points) + " points");
     }
     return {};
+}
+
+// The laid-out glyphs take a bounded number of points where a file flattens them.
+io::status check_vertices(const laid_out_text& t) {
+    size_t vertices = 0;
+    for (const placed_glyph& g : t.glyphs) {
+        for (const geometry::quad_contour& c : g.contours) {
+            vertices += geometry::flattened(geometry::raised(c, 1 / design::label_grid), design::glyph_tolerance).size();
+        }
+    }
+    if (vertices <= max_label_vertices) return {};
+    return io::status::failure("the label's outline takes over " + std::to_string(max_label_vertices) + " points to draw");
 }
 
 // The laid-out glyphs stay within the room the design gives the label.
@@ -86,21 +99,29 @@ io::status check_face(const truetype_face& face, const design::label& l, const l
     io::status s = check_characters(face, l.text);
     if (s.ok()) s = check_glyphs(face, l.text);
     if (s.ok()) s = check_room(t, l.room);
+    if (s.ok()) s = check_vertices(t);
     return s.about(font);
 }
 
 }  // namespace
 
 sheet_label lay_out_label(const design::label& l, const std::string& font_path) {
-    loaded_face f = load_font_face(font_path, design::label_em * design::label_grid);
+    loaded_face f = load_font_face(font_path, l.em * design::label_grid);
     const double x = l.origin.X * design::label_grid, y = l.origin.Y * design::label_grid;
-    sheet_label label{l.text, lay_out(f.face.get(), l.text, x, y, 0, 0), std::move(f.status)};
+    sheet_label label{l, lay_out(f.face.get(), l.text, x, y, 0, 0), std::move(f.status)};
     if (!f.face) return label;
     // A read that failed while the glyphs were read made the layout give way already.
     label.font = f.face->status();
     if (label.font.ok()) label.font = check_face(*f.face, l, label.glyphs, font_path);
     if (!label.font.ok()) label.glyphs = lay_out(nullptr, l.text, x, y, 0, 0);
     return label;
+}
+
+const sheet_label* laid_out(const std::vector<sheet_label>& labels, const design::label& l) {
+    for (const sheet_label& s : labels) {
+        if (s.label.text == l.text && s.label.origin.X == l.origin.X && s.label.origin.Y == l.origin.Y) return &s;
+    }
+    return nullptr;
 }
 
 }  // namespace text
