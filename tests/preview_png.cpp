@@ -27,12 +27,10 @@ int fail(const std::string& message) {
     return 1;
 }
 
-// The PNG of the page, in memory.
+// The PNG of the page, in memory, made as the sheets' PNG files are.
 std::vector<uint8_t> png_of(const raster::page& page) {
-    png::rgba_image image{page.width(), page.height(), [&page](int y) { return page.row(y); }, nullptr};
-    io::memory_sink data, file;
-    png::write_image_data(image, data);
-    png::write_png(page.width(), page.height(), data.bytes, file);
+    io::memory_sink file;
+    png::write_png(page.width(), page.height(), outputs::image_data_of(page), file);
     return file.bytes;
 }
 
@@ -49,7 +47,9 @@ int main(int argc, char** argv) {
     if (p.what == cli::action::usage_error) return fail(p.error);
 
     const outputs::sheet sheet(layer, p.options.design, p.options.font_path);
-    if (!sheet.label().font.ok()) return fail(sheet.label().font.message());
+    for (const text::sheet_label& l : sheet.labels()) {
+        if (!l.font.ok()) return fail(l.font.message());
+    }
     const std::vector<uint8_t> bytes = png_of(backends::draw_raster_sheet(sheet.drawing(), scale).pixels());
     FILE* out = std::fopen(argv[3], "wb");
     if (!out) return fail(std::string(argv[3]) + ": " + std::strerror(errno));

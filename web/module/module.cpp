@@ -14,6 +14,7 @@
 #include "cli/design_options.hpp"
 #include "cli/dimensions_table.hpp"
 #include "cli/options.hpp"
+#include "design/limits.hpp"
 #include "io/memory_destination.hpp"
 #include "outputs/list.hpp"
 
@@ -115,13 +116,30 @@ work making(const std::vector<std::string>& names) {
     return w;
 }
 
-// The option a usage error names ("--pitch '0x4': ..." names "pitch"), "" when it names none.
+// The option a usage error names, "" when it names none: "--pitch '0x4': ..." names
+// "pitch", "unknown pitch fit 'x' ..." names "pitch-fit".
 std::string option_named(const std::string& error) {
-    const size_t at = error.find("--");
-    if (at == std::string::npos) return error.rfind("unknown paper", 0) == 0 ? "paper" : "";
-    size_t end = at + 2;
-    while (end < error.size() && (std::isalnum(static_cast<unsigned char>(error[end])) || error[end] == '-')) ++end;
-    return error.substr(at + 2, end - at - 2);
+    std::string name;
+    if (error.rfind("--", 0) == 0) {
+        for (size_t i = 2; i < error.size() && (std::isalnum(static_cast<unsigned char>(error[i])) || error[i] == '-'); ++i) {
+            name += error[i];
+        }
+    } else if (const size_t quote = error.find(" '"); error.rfind("unknown ", 0) == 0 && quote != std::string::npos) {
+        for (size_t i = 8; i < quote; ++i) name += error[i] == ' ' ? '-' : error[i];
+    }
+    return name;
+}
+
+// What each number may be with the other values as they are, in the design's own figures:
+// {"pitch": ["2.2501", "10"], ...}.
+std::string ranges(const design::parameters& p) {
+    const auto range = [](const char* option, double from, double to) {
+        return quoted(option) + ":[" + quoted(design::millimetres(from)) + "," + quoted(design::millimetres(to)) + "]";
+    };
+    const double finest = p.fit == design::pitch_fit::spread ? design::finest_pitch(p) : -1;
+    return "{" + range("pitch", finest >= 0 ? finest : design::min_pitch, design::max_pitch) + "," +
+           range("hole-diameter", design::min_hole_diameter, design::largest_hole_diameter(p)) + "," +
+           range("thickness", 0, design::largest_thickness(p)) + "," + range("kerf", 0, design::largest_kerf(p)) + "}";
 }
 
 }  // namespace
@@ -145,12 +163,13 @@ EMSCRIPTEN_KEEPALIVE const char* stencil_check(int argc, char** argv) {
     const cli::parsed p = cli::parse(argc, argv);
     if (p.what == cli::action::usage_error) {
         answer = "{\"error\":{\"option\":" + quoted(option_named(p.error)) + ",\"message\":" + quoted(p.error) +
-               "},\"warnings\":[],\"dimensions\":\"\"}";
+               "},\"warnings\":[],\"dimensions\":\"\",\"ranges\":null}";
         return answer.c_str();
     }
     const std::string warning = cli::margin_warning(p.options.design);
     answer = "{\"error\":null,\"warnings\":[" + (warning.empty() ? "" : quoted(warning)) +
-           "],\"dimensions\":" + quoted(cli::dimensions_table(p.options.design)) + "}";
+           "],\"dimensions\":" + quoted(cli::dimensions_table(p.options.design)) + ",\"ranges\":" +
+           ranges(p.options.design) + "}";
     return answer.c_str();
 }
 

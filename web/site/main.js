@@ -74,9 +74,9 @@ function nextTask() {
   });
 }
 
-// The refusal beside its field (or with the notes when it names none), the warnings and
-// the dimension table.
-function show({ error, warnings, dimensions }) {
+// The refusal beside its field (or with the notes when it names none), the warnings, the
+// dimension table and each number's range.
+function show({ error, warnings, dimensions, ranges }) {
   for (const field of form.elements) field.removeAttribute('aria-invalid');
   for (const p of form.querySelectorAll('.message')) p.textContent = '';
   notes.replaceChildren();
@@ -92,6 +92,10 @@ function show({ error, warnings, dimensions }) {
   for (const w of warnings) note('warning', `Warning: ${w}`);
   for (const w of fromAddress) note('warning', w);
   document.getElementById('dimensions').textContent = error ? '' : dimensions;
+  // A refused value leaves the ranges of the last values allowed; its message names its own.
+  for (const [option, [from, to]] of Object.entries(ranges ?? {})) {
+    for (const span of document.querySelectorAll(`[data-range="${option}"]`)) span.textContent = `${from} to ${to}`;
+  }
 }
 
 function note(kind, text) {

@@ -34,10 +34,14 @@ export function argumentsOf(form) {
   });
 }
 
-// The address's query for the form: ?paper=letter&pitch=7spi, nothing for the defaults.
+// The address's query for the form: ?paper=letter&pitch=7spi&center, nothing for the
+// defaults; a checkbox by its name alone.
 export function queryOf(form) {
-  const query = new URLSearchParams(changed(form)).toString();
-  return query ? `?${query}` : '';
+  const query = changed(form).map(([name, value]) => {
+    const field = form.elements.namedItem(name);
+    return field.type === 'checkbox' ? encodeURIComponent(name) : new URLSearchParams([[name, value]]).toString();
+  });
+  return query.length ? `?${query.join('&')}` : '';
 }
 
 // Sets the fields from the address's query, and returns the names in it that are no field.

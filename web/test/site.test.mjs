@@ -20,9 +20,10 @@ const everyOutput = ['--pdf', 'stencil-sheets.pdf', '--image-pdf', 'stencil-shee
 const valueSets = [
   {},
   { paper: 'letter', pitch: '7spi', 'hole-diameter': '1.2', thickness: '1.6' },
-  { pitch: '3.38mm', 'hole-diameter': '1.5', thickness: '0.6' },
+  { pitch: '3.38mm', 'pitch-fit': 'exact', 'hole-diameter': '1.5', thickness: '0.6', kerf: '0.1', center: '' },
 ];
-const argsOf = (values) => Object.entries(values).flatMap(([name, value]) => [`--${name}`, value]);
+// A value of '' is a flag's: the option alone, its field a checkbox.
+const argsOf = (values) => Object.entries(values).flatMap(([name, value]) => (value === '' ? [`--${name}`] : [`--${name}`, value]));
 const queryOf = (values) => (Object.keys(values).length ? `?${new URLSearchParams(values)}` : '');
 
 // Every file the command line writes for the values, by name, made once.
@@ -80,7 +81,8 @@ for (const values of valueSets) {
       await page.goto(url + queryOf(values));
       await ready(page);
       for (const [name, value] of Object.entries(values)) {
-        expect(await page.$eval(`[name="${name}"]`, (e) => e.value) === value, `${name} not restored`);
+        const field = await page.$eval(`[name="${name}"]`, (e) => (e.type === 'checkbox' ? (e.checked ? '' : null) : e.value));
+        expect(field === value, `${name} not restored`);
       }
       const expected = nativeFiles(values);
       const controls = await page.$$eval('[data-file]', (all) => all.map((e) => e.dataset.file));
@@ -132,11 +134,27 @@ for (const values of valueSets) {
     }]);
 }
 
+tests.push(['the range beside each number is the one the command line names for the values', async ({ page, url }) => {
+  for (const values of valueSets) {
+    await page.goto(url + queryOf(values));
+    await ready(page);
+    // Values out of any range, refused with the range the others leave; a pitch of 2 mm is
+    // refused only when the holes do not fit it, with the finest pitch they fit.
+    for (const [name, value] of [['pitch', '2'], ['hole-diameter', '99'], ['thickness', '9'], ['kerf', '9']]) {
+      const args = [...argsOf(values), `--${name}`, value];
+      const refused = spawnSync(native, ['--dimensions', ...args]).status === 64, message = nativeMessage(args);
+      const named = refused ? message.match(/ of ([0-9.]+) to ([0-9.]+) mm/)?.slice(1) : ['2', '10'];
+      const shown = await page.$eval(`[data-range="${name}"]`, (e) => e.textContent);
+      expect(named && shown === `${named[0]} to ${named[1]}`, `${queryOf(values)}: ${name} "${shown}", refused "${message}"`);
+    }
+  }
+}]);
+
 tests.push(['a refused value shows the command line message beside its field and disables every download',
   async ({ page }) => {
     await ready(page);
     for (const [name, value, others] of [['pitch', 'abc', []], ['hole-diameter', '1.9', ['--pitch', '2']],
-                                         ['thickness', '2', []]]) {
+                                         ['thickness', '2', []], ['kerf', '0.6', []]]) {
       if (others.length) await type(page, 'pitch', others[1]);
       await type(page, name, value);
       await ready(page);
@@ -147,7 +165,7 @@ tests.push(['a refused value shows the command line message beside its field and
       const described = await page.$eval(`[name="${name}"]`, (e) => e.getAttribute('aria-describedby'));
       expect(described.split(' ').includes(`${name}-message`), `${name}'s message not tied to it`);
       expect(await page.$$eval('[data-file]', (all) => all.every((b) => b.disabled)), 'a download left enabled');
-      await type(page, name, { pitch: '4', 'hole-diameter': '2', thickness: '1' }[name]);
+      await type(page, name, { pitch: '4', 'hole-diameter': '2', thickness: '1', kerf: '0' }[name]);
       if (others.length) await type(page, 'pitch', '4');
       await ready(page);
       expect(await page.$$eval('[data-file]', (all) => all.every((b) => !b.disabled)), 'downloads not enabled again');
@@ -157,7 +175,8 @@ tests.push(['a refused value shows the command line message beside its field and
 
 tests.push(['a link with a refused value shows the command line message and no download', async ({ page, url }) => {
   // A control character and a quote, which the messages quote as they are.
-  for (const values of [{ pitch: '3\u0001"' }, { paper: 'legal' }, { thickness: '2', paper: 'letter' }]) {
+  for (const values of [{ pitch: '3\u0001"' }, { paper: 'legal' }, { 'pitch-fit': 'even' },
+                        { thickness: '2.3', paper: 'letter' }]) {
     await page.goto(url + queryOf(values));
     await ready(page);
     const name = Object.keys(values)[0];
@@ -179,18 +198,31 @@ tests.push(['the warnings, the dimension table and the address follow the values
   const table = execFileSync(native, ['--dimensions', ...args], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
   expect(await page.$eval('#dimensions', (e) => e.textContent) === table, 'the dimension table differs');
   const search = await page.evaluate(() => location.search);
-  expect(search === '?paper=letter&thickness=1.6', `address ${search}`);
+  expect(search === '?thickness=1.6&paper=letter', `address ${search}`);
 }]);
 
-tests.push(['the form is reached and changed by keyboard alone', async ({ page }) => {
+tests.push(['the form and the downloads are used by keyboard alone', async ({ page, download }) => {
   await ready(page);
+  const focused = () => page.evaluate(() => document.activeElement.name || document.activeElement.dataset.file);
+  // Tab until the control named `name` has the focus, within `most` presses.
+  async function tabTo(name, most = 40) {
+    for (let i = 0; i < most && (await focused()) !== name; i++) await page.keyboard.press('Tab');
+    expect((await focused()) === name, `Tab does not reach ${name}`);
+  }
   await page.keyboard.press('Tab');
-  expect(await page.evaluate(() => document.activeElement.name) === 'paper', 'Tab does not reach the paper first');
-  await page.keyboard.press('Tab');
+  expect((await focused()) === 'pitch', 'Tab does not reach the pitch first');
   await page.keyboard.press('End');
   await page.keyboard.type('.5');
   await ready(page);
   expect(await page.evaluate(() => location.search) === '?pitch=4.5', 'typing did not change the pitch');
+  await tabTo('center');
+  await page.keyboard.press('Space');
+  await ready(page);
+  expect(await page.evaluate(() => location.search) === '?pitch=4.5&center', 'Space did not centre the sheets');
+  await tabTo('out-0001.dxf');
+  const got = await download(() => page.keyboard.press('Enter'));
+  expect(got.name === 'out-0001.dxf' && got.bytes.equals(nativeFiles({ pitch: '4.5', center: '' }).get('out-0001.dxf')),
+         `Enter gave ${got.name}, not the command line's out-0001.dxf`);
   for (const e of await page.$$('input, select')) {
     const labelled = await e.evaluate((f) => f.labels.length > 0 && f.labels[0].textContent.trim() !== '');
     expect(labelled, 'a field without a label');
