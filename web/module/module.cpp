@@ -131,13 +131,14 @@ std::string option_named(const std::string& error) {
 }
 
 // What each number may be with the other values as they are, in the design's own figures:
-// {"pitch": ["2.2501", "10"], ...}.
+// {"hole-diameter": ["0.5", "3.25"], ...}. The pitch's is its own range: the finest pitch
+// that the holes fit takes a search too long for every keystroke (some 10 ms), and a
+// refusal names it.
 std::string ranges(const design::parameters& p) {
     const auto range = [](const char* option, double from, double to) {
         return quoted(option) + ":[" + quoted(design::millimetres(from)) + "," + quoted(design::millimetres(to)) + "]";
     };
-    const double finest = p.fit == design::pitch_fit::spread ? design::finest_pitch(p) : -1;
-    return "{" + range("pitch", finest >= 0 ? finest : design::min_pitch, design::max_pitch) + "," +
+    return "{" + range("pitch", design::min_pitch, design::max_pitch) + "," +
            range("hole-diameter", design::min_hole_diameter, design::largest_hole_diameter(p)) + "," +
            range("thickness", 0, design::largest_thickness(p)) + "," + range("kerf", 0, design::largest_kerf(p)) + "}";
 }

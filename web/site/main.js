@@ -20,7 +20,7 @@ const canvases = layers.map(addPreview);
 addDownloads();
 
 let generation = 0;   // counts the changes; a redraw for an older one stops
-let frame = 0;        // the pending redraw's animation frame, if any
+let asked = false;    // a redraw is asked for and has not started
 // What the address named that is no option, said until the values are first changed.
 let fromAddress = fromQuery(form, location.search)
   .map((name) => `The address names "${name}", which is no option here: it is left out.`);
@@ -40,13 +40,18 @@ function changed() {
   generation++;
   document.body.removeAttribute('data-ready');
   history.replaceState(null, '', queryOf(form) || location.pathname);
-  if (!frame) frame = requestAnimationFrame(() => redraw(generation));
+  // In a task of its own, so that the changes of one task make one redraw, started at
+  // once rather than at the next frame.
+  if (!asked) {
+    asked = true;
+    nextTask().then(() => redraw(generation));
+  }
 }
 
 // Checks the values and, when they are allowed, draws each preview in turn, leaving the
 // event loop free between sheets so that typing never waits for a whole redraw.
 async function redraw(drawing) {
-  frame = 0;
+  asked = false;
   const args = argumentsOf(form);
   const verdict = stencil.check(args);
   show(verdict);
@@ -57,8 +62,8 @@ async function redraw(drawing) {
     for (const [i, layer] of layers.entries()) {
       if (drawing !== generation) return;
       const { width, height, pixels } = stencil.preview(args, layer, previewScale);
-      canvases[i].width = width;
-      canvases[i].height = height;
+      // A canvas given its size again is cleared and made anew, even the same size.
+      if (canvases[i].width !== width || canvases[i].height !== height) [canvases[i].width, canvases[i].height] = [width, height];
       canvases[i].getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
       await nextTask();
     }

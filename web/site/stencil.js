@@ -46,12 +46,13 @@ export async function loadStencil() {
     check: (args) => withArguments(args, (argc, argv) => json(m._stencil_check(argc, argv))),
 
     // Layer's sheet drawn at pxPerMm pixels per millimetre: { width, height, pixels },
-    // pixels RGBA as ImageData takes them. The arguments must pass check().
+    // pixels RGBA as ImageData takes them, a view of the module's memory (not copied) that
+    // is valid only until the next call into it. The arguments must pass check().
     preview: (args, layer, pxPerMm) => withArguments(args, (argc, argv) => {
       const p = m._stencil_preview(argc, argv, layer, pxPerMm);
       if (!p) throw new Error(m.UTF8ToString(m._stencil_error()));
       const width = m._stencil_preview_width(), height = m._stencil_preview_height();
-      return { width, height, pixels: new Uint8ClampedArray(bytes(p, 4 * width * height).buffer) };
+      return { width, height, pixels: new Uint8ClampedArray(m.HEAPU8.buffer, p, 4 * width * height) };
     }),
 
     // The named outputs as the command line writes them: [{ name, bytes }], in the order

@@ -138,12 +138,11 @@ tests.push(['the range beside each number is the one the command line names for 
   for (const values of valueSets) {
     await page.goto(url + queryOf(values));
     await ready(page);
-    // Values out of any range, refused with the range the others leave; a pitch of 2 mm is
-    // refused only when the holes do not fit it, with the finest pitch they fit.
-    for (const [name, value] of [['pitch', '2'], ['hole-diameter', '99'], ['thickness', '9'], ['kerf', '9']]) {
-      const args = [...argsOf(values), `--${name}`, value];
-      const refused = spawnSync(native, ['--dimensions', ...args]).status === 64, message = nativeMessage(args);
-      const named = refused ? message.match(/ of ([0-9.]+) to ([0-9.]+) mm/)?.slice(1) : ['2', '10'];
+    // Values out of any range, refused with the range the other values leave (the pitch's
+    // own, whatever the holes).
+    for (const [name, value] of [['pitch', '11'], ['hole-diameter', '99'], ['thickness', '9'], ['kerf', '9']]) {
+      const message = nativeMessage([...argsOf(values), `--${name}`, value]);
+      const named = message.match(/ of ([0-9.]+) to ([0-9.]+) mm/)?.slice(1);
       const shown = await page.$eval(`[data-range="${name}"]`, (e) => e.textContent);
       expect(named && shown === `${named[0]} to ${named[1]}`, `${queryOf(values)}: ${name} "${shown}", refused "${message}"`);
     }
