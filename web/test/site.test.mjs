@@ -88,8 +88,21 @@ for (const values of valueSets) {
       const controls = await page.$$eval('[data-file]', (all) => all.map((e) => e.dataset.file));
       expect(controls.filter((n) => n !== 'stencil-sheets.zip').sort().join() === [...expected.keys()].sort().join(),
              `download controls ${controls} are not the command line's files ${[...expected.keys()]}`);
+      // What the progress indicator shows on the way, each time it changes.
+      await page.evaluate(() => {
+        window.progressShown = [];
+        const box = document.getElementById('progress'), bar = document.getElementById('progress-bar');
+        new MutationObserver(() => window.progressShown.push({ shown: !box.hidden, text: box.textContent.trim(),
+                                                                value: bar.value, max: bar.max }))
+          .observe(box, { attributes: true, childList: true, subtree: true, characterData: true });
+      });
       for (const name of controls) {
         const got = await download(() => page.click(`[data-file="${name}"]`));
+        if (name === 'stencil-sheets.zip') {
+          const shown = await page.evaluate(() => window.progressShown.splice(0));
+          expect(shown.some((p) => p.shown && p.text === 'Making stencil-sheets.zip' && p.value === 5 && p.max === 5) &&
+                 !shown.at(-1).shown, `the progress of the archive showed ${JSON.stringify(shown)}`);
+        }
         expect(got.name === name, `${name} downloaded as ${got.name}`);
         const files = name.endsWith('.zip') ? unzip(got.bytes) : new Map([[name, got.bytes]]);
         if (name.endsWith('.zip')) expect(files.size === expected.size, `${name} holds ${files.size} files`);
