@@ -54,7 +54,7 @@ async function redraw(drawing) {
   asked = false;
   const args = argumentsOf(form);
   const verdict = stencil.check(args);
-  show(verdict);
+  show(verdict, verdict.ranges ?? rangesWithout(args, verdict.error.option));
   const refused = verdict.error !== null;
   for (const b of document.querySelectorAll('[data-file]')) b.disabled = refused;
   document.getElementById('previews').classList.toggle('stale', refused);
@@ -81,7 +81,7 @@ function nextTask() {
 
 // The refusal beside its field (or with the notes when it names none), the warnings, the
 // dimension table and each number's range.
-function show({ error, warnings, dimensions, ranges }) {
+function show({ error, warnings, dimensions }, ranges) {
   for (const field of form.elements) field.removeAttribute('aria-invalid');
   for (const p of form.querySelectorAll('.message')) p.textContent = '';
   notes.replaceChildren();
@@ -97,10 +97,16 @@ function show({ error, warnings, dimensions, ranges }) {
   for (const w of warnings) note('warning', `Warning: ${w}`);
   for (const w of fromAddress) note('warning', w);
   document.getElementById('dimensions').textContent = error ? '' : dimensions;
-  // A refused value leaves the ranges of the last values allowed; its message names its own.
   for (const [option, [from, to]] of Object.entries(ranges ?? {})) {
     for (const span of document.querySelectorAll(`[data-range="${option}"]`)) span.textContent = `${from} to ${to}`;
   }
+}
+
+// With a value refused, the ranges that the other values leave, as its message names its
+// own: those of the values without it, or null when they are refused too (the ranges shown
+// then stay as they were).
+function rangesWithout(args, option) {
+  return stencil.check(args.filter((a) => a.split('=')[0] !== `--${option}`)).ranges;
 }
 
 function note(kind, text) {

@@ -195,6 +195,9 @@ tests.push(['a link with a refused value shows the command line message and no d
     const message = await page.$eval(`#${name}-message`, (e) => e.textContent);
     expect(message === nativeMessage(argsOf(values)), `${queryOf(values)}: "${message}"`);
     expect(await page.$$eval('[data-file]', (all) => all.every((b) => b.disabled)), 'a download left enabled');
+    // A number's range beside it is the one its message names.
+    const range = await page.$$eval(`[data-range="${name}"]`, (all) => all.map((e) => e.textContent).join());
+    expect(range === '' || message.includes(` of ${range} mm`), `${queryOf(values)}: range "${range}"`);
   }
 }]);
 
