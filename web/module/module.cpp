@@ -120,12 +120,13 @@ EMSCRIPTEN_KEEPALIVE const char* stencil_outputs() {
 EMSCRIPTEN_KEEPALIVE const char* stencil_check(int argc, char** argv) {
     const cli::parsed p = cli::parse(argc, argv);
     if (p.what == cli::action::usage_error) {
-        answer = "{\"error\":{\"option\":" + quoted(option_named(p.error)) + ",\"message\":" + quoted(p.error) +
+        const std::string error = p.error.message();
+        answer = "{\"error\":{\"option\":" + quoted(option_named(error)) + ",\"message\":" + quoted(error) +
                "},\"warnings\":[],\"dimensions\":\"\"}";
         return answer.c_str();
     }
-    const std::string warning = cli::margin_warning(p.options.design);
-    answer = "{\"error\":null,\"warnings\":[" + (warning.empty() ? "" : quoted(warning)) +
+    const std::optional<std::string> warning = cli::margin_warning(p.options.design);
+    answer = "{\"error\":null,\"warnings\":[" + (warning ? quoted(*warning) : "") +
            "],\"dimensions\":" + quoted(cli::dimensions_table(p.options.design)) + "}";
     return answer.c_str();
 }
@@ -136,7 +137,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* stencil_preview(int argc, char** argv, int l
     try {
         const cli::parsed p = cli::parse(argc, argv);
         if (p.what == cli::action::usage_error) {
-            failure = p.error;
+            failure = p.error.message();
             return nullptr;
         }
         const outputs::sheet sheet(layer, p.options.design, p.options.font_path);
@@ -161,7 +162,7 @@ EMSCRIPTEN_KEEPALIVE int stencil_make(int argc, char** argv, const char* names) 
     try {
         const cli::parsed p = cli::parse(argc, argv);
         if (p.what == cli::action::usage_error) {
-            failure = p.error;
+            failure = p.error.message();
             return -1;
         }
         io::memory_destination memory;
