@@ -217,13 +217,13 @@ int run_command_line(int argc, char** argv) {
         case cli::action::help: return print(cli::usage());
         case cli::action::version: return print(std::string("stencil-sheets ") + STENCIL_VERSION + "\n");
         case cli::action::usage_error:
-            std::fprintf(stderr, "stencil-sheets: %s\nTry 'stencil-sheets --help'.\n", p.error.c_str());
+            std::fprintf(stderr, "stencil-sheets: %s\nTry 'stencil-sheets --help'.\n", p.error.message().c_str());
             return usage_error;
         case cli::action::dimensions:
         case cli::action::run: break;
     }
-    if (std::string warning = cli::margin_warning(p.options.design); !warning.empty()) {
-        std::fprintf(stderr, "stencil-sheets: warning: %s\n", warning.c_str());
+    if (std::optional<std::string> warning = cli::margin_warning(p.options.design)) {
+        std::fprintf(stderr, "stencil-sheets: warning: %s\n", warning->c_str());
     }
     if (p.what == cli::action::dimensions) return print(cli::dimensions_table(p.options.design));
     keep_freed_memory();

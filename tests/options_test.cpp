@@ -41,7 +41,7 @@ TEST_P(parse, reads_each_option_and_names_what_was_wrong) {
     ASSERT_EQ(parse_args({"-xh"}).what, cli::action::usage_error);
     cli::parsed p = parse_args(c.args);
     EXPECT_EQ(p.what, c.what);
-    EXPECT_EQ(p.error, c.error);
+    EXPECT_EQ(p.error.message(), c.error);
     if (c.what != cli::action::run) return;
     EXPECT_EQ(p.options.font_path, c.want.font_path);
     EXPECT_EQ(p.options.font_given, c.want.font_given);

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     std::vector<char*> args = {argv[0]};
     args.insert(args.end(), argv + 4, argv + argc);
     const cli::parsed p = cli::parse(int(args.size()), args.data());
-    if (p.what == cli::action::usage_error) return fail(p.error);
+    if (p.what == cli::action::usage_error) return fail(p.error.message());
 
     const outputs::sheet sheet(layer, p.options.design, p.options.font_path);
     for (const text::sheet_label& l : sheet.labels()) {

@@ -51,8 +51,8 @@ std::optional<double> millimetres_of(const std::string& text, bool per_inch = fa
     return {};
 }
 
-std::string rejected(const char* option, const std::string& value, const std::string& allowed) {
-    return std::string(option) + " '" + value + "': " + allowed;
+io::status rejected(const char* option, const std::string& value, const std::string& allowed) {
+    return io::status::failure(std::string(option) + " '" + value + "': " + allowed);
 }
 
 using design::millimetres;
@@ -102,7 +102,7 @@ std::string kerf_range(const design::parameters& p) {
 
 }  // namespace
 
-std::string read_design_values(const design_values& given, design::parameters& p) {
+io::status read_design_values(const design_values& given, design::parameters& p) {
     if (given.pitch) {
         std::optional<double> v = millimetres_of(*given.pitch, true);
         if (!v || !(*v >= design::min_pitch && *v <= design::max_pitch)) return rejected("--pitch", *given.pitch, pitch_range());
@@ -130,12 +130,12 @@ std::string read_design_values(const design_values& given, design::parameters& p
     }
     if (given.thickness && design::paper_margin(p) < 0) return rejected("--thickness", *given.thickness, thickness_range(p));
     if (p.kerf > design::largest_kerf(p)) return rejected("--kerf", *given.kerf, kerf_range(p));
-    return "";
+    return {};
 }
 
-std::string margin_warning(const design::parameters& p) {
+std::optional<std::string> margin_warning(const design::parameters& p) {
     const double margin = design::paper_margin(p);
-    if (margin >= design::printer_margin) return "";
+    if (margin >= design::printer_margin) return std::nullopt;
     design::parameters centred = p;
     centred.centred = true;
     return "the drawing comes within " + millimetres(margin) + " mm of the " + p.paper.name +

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "design/parameters.hpp"
+#include "io/status.hpp"
 
 namespace cli {
 
@@ -22,14 +23,14 @@ struct design_values {
 };
 
 // Sets `p`'s pitch, hole diameter, thickness and kerf from those given, its other values as
-// they are, and returns "" when the values in effect are allowed; otherwise the line naming
-// the option, its value and what is allowed. Holes that do not fit blame the hole diameter
+// they are: fine when the values in effect are allowed; otherwise a failure whose reason is
+// the line naming the option, its value and what is allowed. Holes that do not fit blame the hole diameter
 // when it was given, else the pitch, and name the largest diameter that fits the pitch or,
 // with the spread fit, the finest pitch that fits the diameter.
-std::string read_design_values(const design_values& given, design::parameters& p);
+io::status read_design_values(const design_values& given, design::parameters& p);
 
 // The line warning that the drawing comes closer to the paper's edge than a printer may
-// print, with how far --center would keep it, or "" when it does not.
-std::string margin_warning(const design::parameters& p);
+// print, with how far --center would keep it; none when it does not.
+std::optional<std::string> margin_warning(const design::parameters& p);
 
 }  // namespace cli

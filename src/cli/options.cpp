@@ -84,6 +84,9 @@ bool pitch_fit_named(const std::string& name, design::pitch_fit& fit) {
     return false;
 }
 
+// A usage error: the line naming what was wrong.
+parsed refused(std::string line) { return {action::usage_error, {}, io::status::failure(std::move(line))}; }
+
 }  // namespace
 
 parsed parse(int argc, char** argv) {
@@ -98,25 +101,25 @@ parsed parse(int argc, char** argv) {
             case 'h': p.what = action::help; break;
             case opt_version: p.what = action::version; break;
             case opt_font:
-                if (!*optarg) return {action::usage_error, {}, empty_name("--font")};
+                if (!*optarg) return refused(empty_name("--font"));
                 p.options.font_path = optarg, p.options.font_given = true;
                 break;
             case 'o':
-                if (!*optarg) return {action::usage_error, {}, empty_name("--output-dir")};
+                if (!*optarg) return refused(empty_name("--output-dir"));
                 p.options.output_dir = optarg;
                 break;
             case opt_svg: p.options.outputs.svg = true; break;
             case opt_pdf:
-                if (!*optarg) return {action::usage_error, {}, empty_name("--pdf")};
+                if (!*optarg) return refused(empty_name("--pdf"));
                 p.options.outputs.pdf = optarg;
                 break;
             case opt_image_pdf:
-                if (!*optarg) return {action::usage_error, {}, empty_name("--image-pdf")};
+                if (!*optarg) return refused(empty_name("--image-pdf"));
                 p.options.outputs.image_pdf = optarg;
                 break;
             case opt_paper:
                 if (!paper_named(optarg, p.options.design.paper)) {
-                    return {action::usage_error, {}, std::string("unknown paper '") + optarg + "' (a4 or letter)"};
+                    return refused(std::string("unknown paper '") + optarg + "' (a4 or letter)");
                 }
                 break;
             case opt_pitch: given.pitch = optarg; break;
@@ -124,20 +127,18 @@ parsed parse(int argc, char** argv) {
             case opt_thickness: given.thickness = optarg; break;
             case opt_pitch_fit:
                 if (!pitch_fit_named(optarg, p.options.design.fit)) {
-                    return {action::usage_error, {}, std::string("unknown pitch fit '") + optarg + "' (spread or exact)"};
+                    return refused(std::string("unknown pitch fit '") + optarg + "' (spread or exact)");
                 }
                 break;
             case opt_kerf: given.kerf = optarg; break;
             case opt_center: p.options.design.centred = true; break;
             case opt_dimensions: p.what = action::dimensions; break;
             case opt_cut: p.options.outputs.cut = true; break;
-            default: return {action::usage_error, {}, rejected(c, argv[optind > before ? optind - 1 : optind])};
+            default: return refused(rejected(c, argv[optind > before ? optind - 1 : optind]));
         }
     }
-    if (optind < argc) return {action::usage_error, {}, std::string("extra operand '") + argv[optind] + "'"};
-    if (std::string error = read_design_values(given, p.options.design); !error.empty()) {
-        return {action::usage_error, {}, error};
-    }
+    if (optind < argc) return refused(std::string("extra operand '") + argv[optind] + "'");
+    if (io::status s = read_design_values(given, p.options.design); !s.ok()) return {action::usage_error, {}, s};
     return p;
 }
 

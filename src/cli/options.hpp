@@ -6,6 +6,7 @@
 #include <string>
 
 #include "design/parameters.hpp"
+#include "io/status.hpp"
 #include "outputs/selection.hpp"
 
 namespace cli {
@@ -26,7 +27,7 @@ enum class action { run, help, version, dimensions, usage_error };
 struct parsed {
     action what = action::run;
     cli::options options;
-    std::string error;  // with usage_error: the line naming what was wrong
+    io::status error;  // with usage_error: the line naming what was wrong
 };
 
 parsed parse(int argc, char** argv);

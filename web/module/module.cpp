@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,12 +164,13 @@ EMSCRIPTEN_KEEPALIVE const char* stencil_outputs() {
 EMSCRIPTEN_KEEPALIVE const char* stencil_check(int argc, char** argv) {
     const cli::parsed p = cli::parse(argc, argv);
     if (p.what == cli::action::usage_error) {
-        answer = "{\"error\":{\"option\":" + quoted(option_named(p.error)) + ",\"message\":" + quoted(p.error) +
+        const std::string error = p.error.message();
+        answer = "{\"error\":{\"option\":" + quoted(option_named(error)) + ",\"message\":" + quoted(error) +
                "},\"warnings\":[],\"dimensions\":\"\",\"ranges\":null}";
         return answer.c_str();
     }
-    const std::string warning = cli::margin_warning(p.options.design);
-    answer = "{\"error\":null,\"warnings\":[" + (warning.empty() ? "" : quoted(warning)) +
+    const std::optional<std::string> warning = cli::margin_warning(p.options.design);
+    answer = "{\"error\":null,\"warnings\":[" + (warning ? quoted(*warning) : "") +
            "],\"dimensions\":" + quoted(cli::dimensions_table(p.options.design)) + ",\"ranges\":" +
            ranges(p.options.design) + "}";
     return answer.c_str();
@@ -180,7 +182,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* stencil_preview(int argc, char** argv, int l
     try {
         const cli::parsed p = cli::parse(argc, argv);
         if (p.what == cli::action::usage_error) {
-            failure = p.error;
+            failure = p.error.message();
             return nullptr;
         }
         const outputs::sheet sheet(layer, p.options.design, p.options.font_path);
@@ -205,7 +207,7 @@ EMSCRIPTEN_KEEPALIVE const char* stencil_error() { return failure.c_str(); }
 EMSCRIPTEN_KEEPALIVE int stencil_make(int argc, char** argv, const char* names) {
     try {
         const cli::parsed p = cli::parse(argc, argv);
-        if (p.what == cli::action::usage_error) return failure = p.error, -1;
+        if (p.what == cli::action::usage_error) return failure = p.error.message(), -1;
         const std::vector<std::string> wanted = lines(names);
         const work w = making(wanted);
         io::memory_destination memory;
