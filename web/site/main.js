@@ -62,9 +62,10 @@ async function redraw(drawing) {
     for (const [i, layer] of layers.entries()) {
       if (drawing !== generation) return;
       const { width, height, pixels } = stencil.preview(args, layer, previewScale);
+      const canvas = canvases[i];
       // A canvas given its size again is cleared and made anew, even the same size.
-      if (canvases[i].width !== width || canvases[i].height !== height) [canvases[i].width, canvases[i].height] = [width, height];
-      canvases[i].getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+      if (canvas.width !== width || canvas.height !== height) [canvas.width, canvas.height] = [width, height];
+      canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
       await nextTask();
     }
   }

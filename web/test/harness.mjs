@@ -113,9 +113,10 @@ export async function openPage(browser, url) {
   });
   await page.goto(url);
 
-  // Chromium drops every download a frame asks for beyond ten a second, without a word:
-  // a click comes at least 120 ms after the last download began, so that the page's own
-  // downloads, each started once the one before has begun, never come so fast.
+  // Chromium drops, without a word, every download that a frame starts beyond ten a
+  // second. A click here comes at least 120 ms after the last download began, and the
+  // page starts a download only after the click that asks for it, so that its downloads
+  // never come so fast.
   async function download(click, timeout = 60000) {
     const before = finished.length;
     await new Promise((r) => setTimeout(r, Math.max(0, lastBegun + 120 - Date.now())));

@@ -1,11 +1,14 @@
-// The page against the command line: for three sets of values, opened from a link, every
-// download is the native program's file byte for byte and every preview is the native
-// raster of its sheet at its scale, pixel for pixel; a refused value shows the command line's message beside its field and disables
-// every download until it is mended; warnings and the dimension table are the command
-// line's. Any console error or unhandled rejection fails the test it came in.
+// The page against the command line: for three sets of values, each opened from a link
+// that restores them, every download is the native program's file byte for byte, every
+// preview is the native raster of its sheet at its scale (preview-png) pixel for pixel, and
+// the range beside each number is the one the command line names; a refused value, typed
+// or in a link, shows the command line's message beside its field and disables every
+// download until it is mended; the warnings, the dimension table and the address follow
+// the values; the archive's progress shows; the form and the downloads work by keyboard.
+// Any console error or unhandled rejection fails the test it came in.
 //
-//   node web/test/site.test.mjs --site DIR --modules NODE_MODULES --native STENCIL_SHEETS --preview PREVIEW_PNG \
-//                               --font TTF
+//   node web/test/site.test.mjs --site DIR --modules NODE_MODULES --native STENCIL_SHEETS \
+//                               --preview PREVIEW_PNG --font TTF
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -23,7 +26,8 @@ const valueSets = [
   { pitch: '3.38mm', 'pitch-fit': 'exact', 'hole-diameter': '1.5', thickness: '0.6', kerf: '0.1', center: '' },
 ];
 // A value of '' is a flag's: the option alone, its field a checkbox.
-const argsOf = (values) => Object.entries(values).flatMap(([name, value]) => (value === '' ? [`--${name}`] : [`--${name}`, value]));
+const argsOf = (values) =>
+  Object.entries(values).flatMap(([name, value]) => (value === '' ? [`--${name}`] : [`--${name}`, value]));
 const queryOf = (values) => (Object.keys(values).length ? `?${new URLSearchParams(values)}` : '');
 
 // Every file the command line writes for the values, by name, made once.
