@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "io/memory_sink.hpp"
 #include "deflate/zlib_stream.hpp"
 
 namespace pdf {

@@ -4,8 +4,10 @@
 // with the same words, and every file is byte for byte the command line's.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -89,32 +91,33 @@ std::vector<std::string> lines(const std::string& names) {
     return list;
 }
 
-// What makes these files: the outputs that write them, and the layers whose sheets they need
-// (all five for a document of all five, else only those of the sheets' own files).
-struct work {
-    outputs::selection outputs;
-    std::vector<int> layers;
-};
-
-work making(const std::vector<std::string>& names) {
-    work w;
-    w.outputs.sheets = false;
+// The layers whose sheets these files need: all five for a document of all five, else only
+// those of the sheets' own files.
+std::vector<int> layers_for(const std::vector<std::string>& names) {
     bool every_layer = false, layer[design::layer_count] = {};
     for (const std::string& name : names) {
-        const kind_of_file k = kind_of(name);
-        const std::string kind = k.kind;
-        if (kind == "png") w.outputs.sheets = true;
-        if (kind == "svg") w.outputs.svg = true;
-        if (kind == "cut-svg" || kind == "dxf") w.outputs.cut = true;
-        if (kind == "pdf") w.outputs.pdf = pdf_name;
-        if (kind == "image-pdf") w.outputs.image_pdf = image_pdf_name;
-        if (k.layer < 0) every_layer = true;
-        else if (k.layer < design::layer_count) layer[k.layer] = true;
+        const int l = kind_of(name).layer;
+        if (l < 0) every_layer = true;
+        else if (l < design::layer_count) layer[l] = true;
     }
+    std::vector<int> layers;
     for (int l = 0; l < design::layer_count; ++l) {
-        if (every_layer || layer[l]) w.layers.push_back(l);
+        if (every_layer || layer[l]) layers.push_back(l);
     }
-    return w;
+    return layers;
+}
+
+// Of every output, those that write one of these files.
+std::vector<std::unique_ptr<outputs::output>> writing(const std::vector<std::string>& names, const design::parameters& p,
+                                                      io::destination& d) {
+    std::vector<std::unique_ptr<outputs::output>> list = outputs::outputs_for(everything(), p, d, producer);
+    std::erase_if(list, [&names](const std::unique_ptr<outputs::output>& out) {
+        for (const outputs::file_name& f : out->files()) {
+            if (std::find(names.begin(), names.end(), f.name) != names.end()) return false;
+        }
+        return true;
+    });
+    return list;
 }
 
 // The option a usage error names, "" when it names none: "--pitch '0x4': ..." names
@@ -209,15 +212,15 @@ EMSCRIPTEN_KEEPALIVE int stencil_make(int argc, char** argv, const char* names) 
         const cli::parsed p = cli::parse(argc, argv);
         if (p.what == cli::action::usage_error) return failure = p.error.message(), -1;
         const std::vector<std::string> wanted = lines(names);
-        const work w = making(wanted);
+        const std::vector<int> layers = layers_for(wanted);
         io::memory_destination memory;
-        const auto list = outputs::outputs_for(w.outputs, p.options.design, memory, producer);
-        for (size_t i = 0; i < w.layers.size(); ++i) {
-            const outputs::sheet sheet(w.layers[i], p.options.design, p.options.font_path);
+        const auto list = writing(wanted, p.options.design, memory);
+        for (size_t i = 0; i < layers.size(); ++i) {
+            const outputs::sheet sheet(layers[i], p.options.design, p.options.font_path);
             for (const auto& out : list) {
                 if (io::status s = out->add(sheet); !s.ok()) return failure = s.message(), -1;
             }
-            report_progress(int(i) + 1, int(w.layers.size()));
+            report_progress(int(i) + 1, int(layers.size()));
         }
         for (const auto& out : list) {
             if (io::status s = out->finish(); !s.ok()) return failure = s.message(), -1;

@@ -48,9 +48,9 @@ std::function<void(const finished_run&)> same_files_as_a_clean_run(const std::ve
 
 const std::vector<std::string> with_missing_font = {"--svg", "--pdf", "sheets.pdf", "--font", "missing.ttf"};
 
-class special_outputs : public testing::TestWithParam<output_case> {};
+class stream_outputs : public testing::TestWithParam<output_case> {};
 
-TEST_P(special_outputs, are_written_or_refused_as_the_case_wants) { run_row(GetParam()); }
+TEST_P(stream_outputs, are_written_or_refused_as_the_case_wants) { run_row(GetParam()); }
 
 // A Unix domain socket bound at `p`, left there once its descriptor is closed.
 void make_socket(const fs::path& p) {
@@ -64,7 +64,7 @@ void make_socket(const fs::path& p) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    table, special_outputs,
+    table, stream_outputs,
     testing::Values(
         // Special files are written in place, never replaced.
         output_case{.name = "pdf_through_a_link_to_dev_null",
