@@ -7,7 +7,7 @@
 #include "backends/cut_svg.hpp"
 #include "backends/dxf_sheet.hpp"
 #include "outputs/sheet.hpp"
-#include "outputs/sheet_files.hpp"
+#include "outputs/formats.hpp"
 #include "pdf_check.hpp"
 #include "run_harness.hpp"
 #include "scratch_dir.hpp"

@@ -46,8 +46,7 @@ TEST_P(parse, reads_each_option_and_names_what_was_wrong) {
     EXPECT_EQ(p.options.font_path, c.want.font_path);
     EXPECT_EQ(p.options.font_given, c.want.font_given);
     EXPECT_EQ(p.options.output_dir, c.want.output_dir);
-    EXPECT_EQ(p.options.outputs.svg, c.want.outputs.svg);
-    EXPECT_EQ(p.options.outputs.pdf, c.want.outputs.pdf);
+    EXPECT_EQ(p.options.outputs.formats, c.want.outputs.formats);
     EXPECT_EQ(p.options.design, c.want.design);
 }
 
@@ -63,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"font", {"--font", "f.ttf"}, action::run, "",
                    with([](cli::options& o) { o.font_path = "f.ttf", o.font_given = true; })},
         parse_case{"pdf_and_svg", {"--svg", "--pdf=/tmp/s.pdf"}, action::run, "",
-                   with([](cli::options& o) { o.outputs.svg = true, o.outputs.pdf = "/tmp/s.pdf"; })},
+                   with([](cli::options& o) { o.outputs.choose("svg"), o.outputs.choose("pdf", "/tmp/s.pdf"); })},
         parse_case{"value_that_looks_like_an_option", {"--pdf", "--svg"}, action::run, "",
-                   with([](cli::options& o) { o.outputs.pdf = "--svg"; })},
+                   with([](cli::options& o) { o.outputs.choose("pdf", "--svg"); })},
         parse_case{"paper_in_any_case", {"--paper", "LETTER"}, action::run, "",
                    with([](cli::options& o) { o.design.paper = design::letter; })},
         parse_case{"pitch_fit", {"--pitch-fit=Exact"}, action::run, "",
