@@ -135,6 +135,42 @@ TEST_P(every_output_test, a_file_that_cannot_be_written_is_named_with_the_system
 INSTANTIATE_TEST_SUITE_P(outputs, every_output_test, testing::ValuesIn(every_output),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A run asked for some of its files keeps only the outputs that write them, and makes only
+// the sheets they need: a sheet's file its own sheet, a document every sheet.
+TEST(run, asked_for_some_files_keeps_their_outputs_and_makes_the_sheets_they_need) {
+    struct counted final : outputs::run_events {
+        std::vector<int> layers;
+        void failed(const io::status& s) override { ADD_FAILURE() << s.message(); }
+        void made(const outputs::sheet& s, int done, int total) override {
+            layers.push_back(s.layer());
+            EXPECT_EQ(done, int(layers.size()));
+            EXPECT_GE(total, done);
+        }
+    };
+    struct asked_case {
+        std::vector<std::string> names;
+        std::vector<int> layers;
+        std::vector<std::string> made;
+    };
+    const asked_case cases[] = {
+        {{"out-0002.svg"}, {2}, {"out-0002.svg"}},
+        {{"out-0003.dxf", "out-0001.png"}, {1, 3}, {"out-0001.dxf", "out-0001.png", "out-0003.dxf", "out-0003.png"}},
+        {{"out-0004.png", "stencil-sheets.pdf"}, {0, 1, 2, 3, 4}, {"out-0000.png", "out-0001.png", "out-0002.png",
+                                                                  "out-0003.png", "out-0004.png", "stencil-sheets.pdf"}},
+    };
+    for (const auto& [names, layers, files] : cases) {
+        io::memory_destination memory;
+        outputs::run run(outputs::every_format(), {}, memory, "stencil-sheets 9.9");
+        run.only(names);
+        counted events;
+        EXPECT_TRUE(run.make("", events));
+        EXPECT_EQ(events.layers, layers) << names[0];
+        std::vector<std::string> made;
+        for (const auto& [name, bytes] : memory.files) made.push_back(name);
+        EXPECT_EQ(made, files);
+    }
+}
+
 // Both SVG outputs are well-formed XML to xmllint.
 TEST(svg_outputs, xmllint_accepts_every_file) {
     if (!installed("xmllint")) GTEST_SKIP() << "xmllint is not installed (Debian: libxml2-utils)";
