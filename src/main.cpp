@@ -49,8 +49,8 @@ int exit_status(io::kind k) {
 
 // Every message the program gives goes out here, as one line on standard error (the status
 // escapes what a value or a path holds that would break it), and a usage error with the way
-// to help; the exit status it calls for. Out of memory it takes none: its message fits the
-// string itself.
+// to help; the exit status it calls for. Out of memory it allocates nothing: "out of memory"
+// fits in a string's own room.
 int report(const io::status& s) {
     if (s.ok()) return 0;
     const bool warning = s.kind() == io::kind::font || s.kind() == io::kind::warning;

@@ -36,8 +36,8 @@ struct made_file {
 };
 std::vector<made_file> files;
 
-// A JSON string: quotes, backslashes and control characters escaped (the messages show a
-// value's control characters escaped already: this keeps any other text whole).
+// A JSON string: quotes, backslashes and control characters escaped (a message shows the
+// control characters of what it quotes escaped already, as the command line's do).
 std::string quoted(const std::string& s) {
     std::string q = "\"";
     for (char c : s) {
@@ -155,7 +155,7 @@ EMSCRIPTEN_KEEPALIVE int stencil_make(int argc, char** argv, const char* names) 
         if (!events.first.ok()) return failure = events.first.message(), -1;
         files.clear();
         for (const std::string& name : wanted) {
-            if (memory.files.count(name) == 0) return failure = name + ": no such output", -1;
+            if (memory.files.count(name) == 0) return failure = io::status::failure("no such output", name).message(), -1;
             files.push_back({name, std::move(memory.files[name])});
         }
         return int(files.size());
