@@ -72,6 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {"stencil-sheets: option '--image-pdf' requires a non-empty argument", try_help}},
         argument_case{"empty_paper", {"--paper", ""}, 64, "", {"stencil-sheets: unknown paper '' (a4 or letter)", try_help}},
         argument_case{"stray_operand", {"--svg", "sheets"}, 64, "", {"stencil-sheets: extra operand 'sheets'", try_help}},
+        argument_case{"no_jobs", {"--jobs", "0"}, 64, "",
+                      {"stencil-sheets: --jobs '0': not a whole number of sheets to make at once, 1 or more", try_help}},
+        argument_case{"negative_jobs", {"--jobs=-2"}, 64, "",
+                      {"stencil-sheets: --jobs '-2': not a whole number of sheets to make at once, 1 or more", try_help}},
+        argument_case{"jobs_not_whole", {"--jobs", "2.5"}, 64, "",
+                      {"stencil-sheets: --jobs '2.5': not a whole number of sheets to make at once, 1 or more", try_help}},
+        argument_case{"jobs_not_a_number", {"--jobs", "all"}, 64, "",
+                      {"stencil-sheets: --jobs 'all': not a whole number of sheets to make at once, 1 or more", try_help}},
+        argument_case{"empty_jobs", {"--jobs="}, 64, "",
+                      {"stencil-sheets: --jobs '': not a whole number of sheets to make at once, 1 or more", try_help}},
         argument_case{"output_dir_missing", {"--output-dir=nowhere"}, 1, "",
                       {"stencil-sheets: nowhere: No such file or directory"}},
         argument_case{"output_dir_not_a_directory", {"-o", "/dev/null"}, 1, "",
@@ -90,7 +100,7 @@ TEST(command_line, help_lists_every_option_and_exit_status) {
     scratch dir;
     std::string out = dir.run({.args = {"--help"}}).out;
     for (const char* text : {"--output-dir", "--font", "--svg", "--pdf", "--image-pdf", "--paper", "--center", "--cut",
-                             "--kerf", "--help", "--version", "0 when", "1 when", "2 when", "64 for"}) {
+                             "--kerf", "--jobs", "--help", "--version", "0 when", "1 when", "2 when", "64 for"}) {
         EXPECT_NE(out.find(text), std::string::npos) << text;
     }
 }
