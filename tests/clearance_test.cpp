@@ -7,7 +7,7 @@
 #include <numbers>
 #include <random>
 
-#include "design/clearance.hpp"
+#include "shape_measures.hpp"
 #include "design/hole_spans.hpp"
 #include "design/limits.hpp"
 #include "design/shapes.hpp"
@@ -19,6 +19,10 @@ using namespace design;
 constexpr double pi = std::numbers::pi;
 
 using test_support::parts;
+using test_support::bounds_of;
+using test_support::clearance_of;
+using test_support::distance_to;
+using test_support::hole_clearance;
 
 // Points along a shape's centre line, `step` mm apart or closer, from the definitions in
 // design/shapes.hpp.

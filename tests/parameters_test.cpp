@@ -10,6 +10,7 @@
 #include "design/hole_spans.hpp"
 #include "design/limits.hpp"
 #include "design/shapes.hpp"
+#include "shape_measures.hpp"
 #include "shape_parts.hpp"
 
 namespace {
@@ -19,6 +20,7 @@ constexpr double pi = std::numbers::pi;
 constexpr double exact = 1e-9;  // mm
 
 using test_support::parts;
+using test_support::bounds_of;
 
 // A layer's figures from the bend rule: radius (4 - layer) x thickness, two quarter circles
 // of it added to the 181.2 mm of layer 4.

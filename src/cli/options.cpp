@@ -72,10 +72,9 @@ std::string rejected(int c, const std::string& element) {
 
 // Paper names as lp spells them too, in any case: a4, A4, Letter.
 bool paper_named(const std::string& name, design::paper& paper) {
-    for (const design::paper& known : {design::a4, design::letter}) {
-        if (strcasecmp(name.c_str(), known.name) == 0) return paper = known, true;
-    }
-    return false;
+    const design::paper* known = design::listed_paper(name);
+    if (known) paper = *known;
+    return known;
 }
 
 bool pitch_fit_named(const std::string& name, design::pitch_fit& fit) {
