@@ -118,7 +118,7 @@ parsed parse(int argc, char** argv) {
                 break;
             case opt_paper:
                 if (!paper_named(optarg, p.options.design.paper)) {
-                    return refused(std::string("unknown paper '") + optarg + "' (a4 or letter)");
+                    return refused(std::string("unknown paper '") + optarg + "' (a3, a4, a5, letter, legal or tabloid)");
                 }
                 break;
             case opt_pitch: given.pitch = optarg; break;
@@ -152,8 +152,8 @@ std::string usage() {
            "      --pdf FILE        also write FILE, the five sheets as vector pages that print at\n"
            "                        true scale (print at actual size, never fit to page)\n"
            "      --image-pdf FILE  also write FILE, the five sheets as pages of their own images\n"
-           "      --paper NAME      the page size of every output: a4 (default) or letter, in\n"
-           "                        any case\n"
+           "      --paper NAME      the page size of every output: a4 (default), a3, a5,\n"
+           "                        letter, legal or tabloid, in any case\n"
            "      --center          draw each sheet in the middle of the paper across, its\n"
            "                        outline as far from the left edge as from the right\n"
            "      --svg             also write each sheet as a vector drawing, out-000N.svg\n"

@@ -71,12 +71,12 @@ bool in_bounds(const parameters& p) {
            within(p.corner_radius, min_corner_radius, max_size) && a_size(p.paper.size.X) && a_size(p.paper.size.Y);
 }
 
-// Without the clamp that gives every span its end holes.
-bool holds_an_interval(double span, double pitch) { return std::lround(span / pitch) >= 1; }
+// Without the clamp that gives every span its end holes: round(span / pitch) at least 1.
+bool holds_an_interval(double span, double pitch) { return span + rounding >= pitch / 2; }
 
 bool divider_inside(const parameters& p) {
     const divider_reach r = divider_reach_of(p);
-    return p.layers < 3 || (r.top_outer >= page_margins + p.corner_radius && r.depth(p) <= bottom_band(p));
+    return p.layers < 3 || (r.top_outer + rounding >= page_margins + p.corner_radius && r.depth(p) <= bottom_band(p) + rounding);
 }
 
 }  // namespace
@@ -84,11 +84,11 @@ bool divider_inside(const parameters& p) {
 std::optional<rule> broken_rule(const parameters& p) {
     if (!in_bounds(p)) return rule::bounds;
     if (!holds_an_interval(bottom_row_half_span(p), p.pitch) || !holds_an_interval(column_span(p), p.pitch)) return rule::spans;
+    if (2 * p.corner_radius > std::min(p.length, p.height) + rounding) return rule::corners;
     if (!holes_fit(p)) return rule::holes;
-    if (2 * p.corner_radius > std::min(p.length, p.height)) return rule::corners;
-    if (p.layers >= 2 && bottom_row_half_span(p) < p.band) return rule::bands;
+    if (p.layers >= 2 && bottom_row_half_span(p) + rounding < p.band) return rule::bands;
     if (!divider_inside(p)) return rule::divider;
-    if (paper_margin(p) < 0) return rule::paper;
+    if (!on_the_paper(p)) return rule::paper;
     if (p.kerf > largest_kerf(p)) return rule::kerf;
     return std::nullopt;
 }
@@ -142,9 +142,11 @@ double paper_margin(const parameters& p) {
     return std::min({b.left, b.top, p.paper.size.X - b.right, p.paper.size.Y - b.bottom});
 }
 
+bool on_the_paper(const parameters& p) { return paper_margin(p) + rounding >= 0; }
+
 double largest_thickness(const parameters& p) {
     parameters with = p;
-    auto fits = [&with](long steps) { return with.thickness = double(steps) / steps_per_mm, paper_margin(with) >= 0; };
+    auto fits = [&with](long steps) { return with.thickness = double(steps) / steps_per_mm, on_the_paper(with); };
     if (!fits(0)) return -1;
     const long most = std::lround(max_thickness * steps_per_mm);
     if (p.layers < 2 || fits(most)) return max_thickness;

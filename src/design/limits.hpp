@@ -4,12 +4,12 @@
 // others as they are is in design/ranges.hpp.
 //
 // The rules, on every layer:
-// - holes: the rings (line_width wide) of any two holes neither touch nor overlap, and every
-//   ring keeps a line width clear of the outline and its corner arcs, inside it;
 // - spans: each span of holes (design/hole_spans.hpp) holds at least one interval of the
 //   pitch, so that the spread's intervals are the whole number nearest the pitch and the
 //   exact fit's remainder lies between half and one and a half pitches;
 // - corners: the outline's corners fit it, twice their radius within its height and length;
+// - holes: the rings (line_width wide) of any two holes neither touch nor overlap, and every
+//   ring keeps a line width clear of the outline and its corner arcs, inside it;
 // - bands: with centre columns (two layers and more) the side bands and the centre bands
 //   stay apart, so that the divider runs inwards from one to the other;
 // - divider: from three layers on, the divider's outer levels stand below the outline's top
@@ -41,7 +41,7 @@ inline constexpr double max_size = 1000;
 // Closer to the paper's edge than this, a printer may leave part of the drawing out.
 inline constexpr double printer_margin = 5;
 
-enum class rule { bounds, spans, holes, corners, bands, divider, paper, kerf };
+enum class rule { bounds, spans, corners, holes, bands, divider, paper, kerf };
 
 // The first of the rules, in that order, that p breaks; none when p fits.
 std::optional<rule> broken_rule(const parameters& p);
@@ -71,6 +71,7 @@ bounds drawing_bounds(const parameters& p);
 
 // The least distance from that box to an edge of p's paper; below 0 when it leaves it.
 double paper_margin(const parameters& p);
+bool on_the_paper(const parameters& p);  // the paper rule: that margin 0 or more
 
 // The largest leather thickness, to 0.1 micrometre and at most max_thickness, with which the
 // drawing stays on p's paper (p's other values as they are); below 0 when none does.

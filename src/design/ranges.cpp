@@ -234,7 +234,7 @@ const paper* smallest_listed_paper(const parameters& p) {
     parameters on = p;
     for (const paper& listed : listed_papers) {
         on.paper = listed;
-        if (paper_margin(on) >= 0) return &listed;
+        if (on_the_paper(on)) return &listed;
     }
     return nullptr;
 }

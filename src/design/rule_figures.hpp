@@ -17,6 +17,10 @@ inline constexpr double steps_per_mm = 1e4;  // the limits' steps of 0.0001 mm
 // is 1.75 mm however it comes out, and 1.75 mm holes touch.
 inline constexpr double on_a_step = 1e-9 * steps_per_mm;
 
+// The rules that allow a value up to a limit (a corner's diameter up to the outline's height,
+// say) take a value within that much of it as on it, whatever the rounding of the doubles.
+inline constexpr double rounding = on_a_step / steps_per_mm;
+
 // The largest multiple of a step at most `limit`, and the largest below it. Returned as
 // the quotient of whole numbers, which is the double the decimal reads as.
 inline double steps_to(double limit) { return std::floor(limit * steps_per_mm + on_a_step) / steps_per_mm; }
