@@ -36,7 +36,7 @@ inline constexpr int max_layers = 20;       // from 1: more leather than a seam 
 // A corner any smaller is lost in its own stroke.
 inline constexpr double min_corner_radius = 2 * line_width;
 // Every length of the wallet and each side of the paper is above 0 and at most this: past a
-// laser's bed, and within what a sheet's raster at 30 px/mm holds in an int.
+// laser's bed, and a sheet's side at 30 px/mm far within an int.
 inline constexpr double max_size = 1000;
 // Closer to the paper's edge than this, a printer may leave part of the drawing out.
 inline constexpr double printer_margin = 5;

@@ -13,12 +13,12 @@ namespace design::figures {
 inline constexpr double steps_per_mm = 1e4;  // the limits' steps of 0.0001 mm
 
 // A limit worked out in doubles from the design's decimals carries their rounding: one within
-// a nanometre of a step is taken as on it, so that the 2 mm between holes less a line width
+// 1e-9 mm of a step is taken as on it, so that the 2 mm between holes less a line width
 // is 1.75 mm however it comes out, and 1.75 mm holes touch.
 inline constexpr double on_a_step = 1e-9 * steps_per_mm;
 
 // The rules that allow a value up to a limit (a corner's diameter up to the outline's height,
-// say) take a value within that much of it as on it, whatever the rounding of the doubles.
+// say) take a value within 1e-9 mm of it as on it, whatever the rounding of the doubles.
 inline constexpr double rounding = on_a_step / steps_per_mm;
 
 // The largest multiple of a step at most `limit`, and the largest below it. Returned as
@@ -65,7 +65,7 @@ inline double bottom_band(const parameters& p) { return page_margins + p.height 
 // band; and past its top.
 inline double hole_reach(const parameters& p) { return std::max(0.0, (p.hole_diameter - p.band) / 2); }
 inline double hole_reach_up(const parameters& p) { return std::max(0.0, p.hole_diameter / 2 - column_below_top); }
-// The right edge of what stands below the outline: the grid, or the inch scale under it.
+// The right edge of what stands below the outline: the grid, or the wider inch scale under it.
 double below_right(const parameters& p);
 // How far below the outline's bottom edge the drawing reaches.
 double below_depth(const parameters& p);
