@@ -391,7 +391,7 @@ TEST(parameters, describe_names_every_value_without_float_noise) {
     EXPECT_EQ(describe(holder), "pitch 3.38 mm, hole diameter 1.2 mm, leather thickness 0.8 mm, paper a5, length 100 mm, "
                                 "height 60 mm, 3 layers, corner radius 3 mm, band 4 mm, pocket step 8 mm");
     EXPECT_EQ(made_for_line(holder), "pitch 3.38 mm, holes 1.2 mm, leather 0.8 mm, a5");
-    EXPECT_EQ(made_for_sizes(holder), "length 100 mm, height 60 mm, 3 layers, corner radius 3 mm, band 4 mm, pocket step 8 mm");
+    EXPECT_EQ(made_for_sizes(holder), "length 100 mm, height 60 mm, 3 layers, corners 3 mm, band 4 mm, pocket step 8 mm");
     parameters one;
     one.layers = 1, one.band = 4.25, one.paper = paper_of_size({420, 297});
     EXPECT_EQ(made_for_sizes(one), "1 layer, band 4.25 mm");

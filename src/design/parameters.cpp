@@ -8,8 +8,9 @@ namespace design {
 
 namespace {
 
-// ", length 120 mm, 3 layers": each of the wallet's sizes that differs from the design's.
-std::string sizes_that_differ(const parameters& p) {
+// ", length 120 mm, 3 layers": each of the wallet's sizes that differs from the design's, the
+// corner radius under the name given.
+std::string sizes_that_differ(const parameters& p, const char* corner_radius) {
     const parameters design;
     std::string text;
     auto size = [&text](const char* name, double v, double was) {
@@ -18,7 +19,7 @@ std::string sizes_that_differ(const parameters& p) {
     size("length", p.length, design.length);
     size("height", p.height, design.height);
     if (p.layers != design.layers) text += ", " + std::to_string(p.layers) + (p.layers == 1 ? " layer" : " layers");
-    size("corner radius", p.corner_radius, design.corner_radius);
+    size(corner_radius, p.corner_radius, design.corner_radius);
     size("band", p.band, design.band);
     size("pocket step", p.pocket_step, design.pocket_step);
     return text;
@@ -42,7 +43,7 @@ std::string describe(const parameters& p) {
     return "pitch " + millimetres(p.pitch) + " mm, hole diameter " + millimetres(p.hole_diameter) +
            " mm, leather thickness " + millimetres(p.thickness) + " mm, paper " + p.paper.name +
            (p.fit == pitch_fit::exact ? ", exact pitch fit" : "") + (p.centred ? ", centred" : "") +
-           sizes_that_differ(p);
+           sizes_that_differ(p, "corner radius");
 }
 
 std::string made_for_line(const parameters& p) {
@@ -57,7 +58,7 @@ std::string made_for_line(const parameters& p) {
 }
 
 std::string made_for_sizes(const parameters& p) {
-    const std::string text = sizes_that_differ(p);
+    const std::string text = sizes_that_differ(p, "corners");
     return text.empty() ? text : text.substr(2);
 }
 

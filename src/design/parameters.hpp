@@ -54,7 +54,8 @@ std::string describe_with_kerf(const parameters& p);
 std::string made_for_line(const parameters& p);
 
 // The wallet's sizes that differ from the design's, for a line of their own under that one:
-// "length 120 mm, height 60 mm, 3 layers"; "" when every size is the design's.
+// "length 120 mm, height 60 mm, 3 layers, corners 3 mm"; "" when every size is the
+// design's. Some 105 characters at the most, within an A5 sheet's width.
 std::string made_for_sizes(const parameters& p);
 
 // A number as describe() writes it: "4", "3.38", "3.6286".
