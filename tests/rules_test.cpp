@@ -281,6 +281,13 @@ TEST(ranges, of_a_value_that_does_not_fit_are_the_nearest) {
     EXPECT_NEAR(range_of(quantity::height, tall).to, 250.875, 1e-9);
     EXPECT_TRUE(range_of(quantity::kerf, tall).empty());
     EXPECT_TRUE(range_of(quantity::pitch, tall).empty());
+    // A value past its own bounds has the nearest end of them; the others have none.
+    parameters coarse;
+    coarse.pitch = 12;
+    EXPECT_NEAR(range_of(quantity::pitch, coarse).to, 10, 1e-12);
+    coarse.pitch = 0;
+    EXPECT_NEAR(range_of(quantity::pitch, coarse).from, 2.2642, 1e-12);
+    for (quantity q : every_quantity) EXPECT_EQ(range_of(q, coarse).empty(), q != quantity::pitch) << name_of(q);
 }
 
 // The smallest listed paper by its area, letter before A4 and tabloid before A3, that a

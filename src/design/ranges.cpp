@@ -226,6 +226,10 @@ void set_value(quantity q, parameters& p, double v) {
 }
 
 range range_of(quantity q, const parameters& p) {
+    // Another value out of its own bounds: none of q makes p fit (nor is any formula safe).
+    parameters others = p;
+    set_value(q, others, value_of(q, parameters{}));
+    if (broken_rule(others) == rule::bounds) return {};
     if (q == quantity::layers) return layer_range(p);
     return settled(q, p, around(value_of(q, p), bounds_of(q, p)));
 }
