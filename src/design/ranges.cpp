@@ -26,9 +26,10 @@ struct bounding {
 
 range intersect(range a, range b) { return {std::max(a.from, b.from), std::min(a.to, b.to)}; }
 
-// The rows' and columns' windows along a value that sets their lengths to a x + b.
-span_windows row_along(double a, double b, const parameters& p) {
-    return span_windows::along_length(a, b, p.pitch, p.fit, apart(p.hole_diameter));
+// A span's windows along a value x of which it takes a share `a` (negative when it shrinks
+// as x grows): its length `span` at p's value x0 of it, span + a (x - x0) at x.
+span_windows span_along(double a, double span, double x0, const parameters& p) {
+    return span_windows::along_length(a, span - a * x0, p.pitch, p.fit, apart(p.hole_diameter));
 }
 
 // The largest corner radius with which a hole `a` from a side and `b` from the top or bottom
@@ -54,15 +55,14 @@ bounding length_bounds(const parameters& p) {
     // Centred, the shortest layer's grid stands furthest right: (W - L) / 2 + its right <= W.
     if (p.centred) least = std::max(least, 2 * (below_right(p) - page_margins + w) - p.paper.size.X);
     const double most = std::min(max_size, longest_on_paper(p) - 2 * longest_allowance);
-    return {{least, most}, {row_along(0.5, -initial_hole_spacing_from_center - p.band / 2, p)}};
+    return {{least, most}, {span_along(0.5, bottom_row_half_span(p), p.length, p)}};
 }
 
 bounding height_bounds(const parameters& p) {
     double least = std::max(step, 2 * p.corner_radius);
     if (p.layers >= 3) least = std::max(least, divider_reach_of(p).depth(p) - page_margins + p.band);
     const double most = std::min(max_size, p.paper.size.Y - page_margins - below_depth(p) - line_width / 2);
-    const double column_offset = -(p.band / 2 + column_above_bottom_row + column_below_top);
-    return {{least, most}, {row_along(1, column_offset, p)}};
+    return {{least, most}, {span_along(1, column_span(p), p.height, p)}};
 }
 
 bounding corner_bounds(const parameters& p) {
@@ -83,9 +83,7 @@ bounding band_bounds(const parameters& p) {
     double most = max_size;
     if (p.layers >= 2) most = std::min(most, (p.length / 2 - initial_hole_spacing_from_center) / 1.5);
     if (p.layers >= 3) most = std::min(most, page_margins + p.height - divider_reach_of(p).depth(p));
-    return {{least, most},
-            {row_along(-0.5, p.length / 2 - initial_hole_spacing_from_center, p),
-             row_along(-0.5, p.height - column_above_bottom_row - column_below_top, p)}};
+    return {{least, most}, {span_along(-0.5, bottom_row_half_span(p), p.band, p), span_along(-0.5, column_span(p), p.band, p)}};
 }
 
 // The divider's levels are whole numbers of pocket steps below the outline's top.
@@ -161,17 +159,16 @@ range around(double x, const bounding& b) {
 // The ends worked out in doubles taken to the steps on which the rules themselves hold: a
 // formula's rounding may put an end a step either side.
 range settled(quantity q, const parameters& p, range r) {
-    const double per = q == quantity::layers ? 1 : steps_per_mm;
     parameters with = p;
-    auto holds = [&](long i) { return set_value(q, with, double(i) / per), fits(with); };
+    auto holds = [&](long i) { return set_value(q, with, double(i) / steps_per_mm), fits(with); };
     if (r.empty() || !std::isfinite(r.from) || !std::isfinite(r.to)) return {};
-    long from = long(std::ceil(r.from * per - on_a_step)), to = long(std::floor(r.to * per + on_a_step));
+    long from = long(std::ceil(r.from * steps_per_mm - on_a_step)), to = long(std::floor(r.to * steps_per_mm + on_a_step));
     for (int i = 0; i < 3 && from <= to && !holds(from); ++i) ++from;
     for (int i = 0; i < 3 && from <= to && !holds(to); ++i) --to;
     if (from > to || !holds(from) || !holds(to)) return {};
     for (int i = 0; i < 3 && holds(from - 1); ++i) --from;
     for (int i = 0; i < 3 && holds(to + 1); ++i) ++to;
-    return {double(from) / per, double(to) / per};
+    return {double(from) / steps_per_mm, double(to) / steps_per_mm};
 }
 
 // Every count of layers from 1 up, each checked: the runs of those that fit, and of them the
