@@ -198,8 +198,14 @@ private:
             if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0) _exit(121);
         }
         execve(EXECUTABLE, argv, env);
+        // Dropped to nobody, the program is out of reach when a directory on its path is closed
+        // to others (a build under /root, or in a directory made by mktemp -d).
         static constexpr char not_run[] = "run harness: cannot execute " EXECUTABLE "\n";
-        [[maybe_unused]] ssize_t told = ::write(2, not_run, sizeof not_run - 1);
+        static constexpr char not_reached[] =
+            "run harness: cannot execute " EXECUTABLE " as nobody: a directory on its path is closed to others\n";
+        const bool unreached = errno == EACCES && getuid() == nobody;
+        [[maybe_unused]] ssize_t told =
+            unreached ? ::write(2, not_reached, sizeof not_reached - 1) : ::write(2, not_run, sizeof not_run - 1);
         _exit(127);
     }
 
