@@ -41,7 +41,7 @@ TEST(run, a_font_gone_mid_run_warns_naming_the_layers_that_fell_back) {
     scratch dir;
     fs::copy_file(std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf", dir / "f.ttf");
     child c = dir.start({.with_font = false, .args = {"--font", "f.ttf"}, .slow_writes = true});
-    ASSERT_TRUE(eventually([&] { return writing(dir, sheet(1), c.pid); }));
+    ASSERT_TRUE(eventually(c, [&] { return writing(dir, sheet(1), c.pid); })) << "the run ended before its second sheet";
     fs::remove(dir / "f.ttf");
     result r = dir.finish(c);
     EXPECT_EQ(r.status, 0) << r.err;

@@ -142,7 +142,7 @@ TEST_P(sheet_label, is_in_the_font_only_when_the_font_can_draw_it) {
     const font_case& c = GetParam();
     scratch_dir dir;
     const std::string path = dir.file("font.ttf", c.make());
-    const text::sheet_label label = text::lay_out_label(layer_3(), path);
+    const text::sheet_label label = text::lay_out_label(layer_3(), 0, path);
     EXPECT_EQ(label.label.text, "Layer 3");
     if (c.reason.empty()) {
         EXPECT_EQ(label.font.message(), "");
@@ -215,12 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(sheet_label, leaves_the_font_for_a_room_it_does_not_fit) {
     design::label cramped = layer_3();
     cramped.room.bottom = cramped.origin.Y;  // the descender of 'y' goes below
-    const text::sheet_label label = text::lay_out_label(cramped, dejavu);
+    const text::sheet_label label = text::lay_out_label(cramped, 0, dejavu);
     EXPECT_EQ(label.font.message(), dejavu + ": the label does not fit between the outline and the grid on the paper");
     EXPECT_TRUE(label.glyphs.glyphs.empty());
     design::label roomy = layer_3();
     roomy.origin.X = 200;  // 7 glyphs from 200 mm on leave A4's 210
-    EXPECT_FALSE(text::lay_out_label(roomy, dejavu).font.ok());
+    EXPECT_FALSE(text::lay_out_label(roomy, 0, dejavu).font.ok());
 }
 
 }  // namespace
