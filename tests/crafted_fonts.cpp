@@ -99,10 +99,10 @@ std::vector<crafted_font> all() {
              });
          }, no_ink},
         {"only_the_digits_without_ink", [] { return with_reversed_contours(digits); }, "the glyph for '3' " + no_ink},
-        {"digits_composites_of_1", [] { return digits_as_1("0234", 0, 0, 1); }, "'0' and '3' " + alike},
+        {"digits_composites_of_1", [] { return digits_as_1("0234", 0, 0, 1); }, "'0' and '1' " + alike},
         {"digits_copies_of_1", [] {
              return with_glyphs("0234", [](char, const std::vector<bytes>& g) { return g[index_of('1')]; });
-         }, "'0' and '3' " + alike},
+         }, "'0' and '1' " + alike},
         {"3_one_unit_from_1", [] {
              return with_glyphs("3", [](char, const std::vector<bytes>& g) {
                  sfnt_edit::contours outline = sfnt_edit::outline_of(g[index_of('1')]);

@@ -75,14 +75,14 @@ bool must_differ(char c, const std::string& every_label, const std::string& text
     return c != ' ' && (every_label.find(c) != std::string::npos || (digit && text.find(c) != std::string::npos));
 }
 
-// Each character of the label shaped against every other character shaped, each of two
-// differing from the other where it covers what the other does not come within a sample of.
-void weigh_differences(const std::map<char, character_ink>& inks, const std::string& text, label_ink& out) {
+// Every two of the characters shaped, each differing from the other where it covers what
+// the other does not come within a sample of. Every layer's label weighs the same pairs,
+// so that a font is refused for all of them alike, for one reason.
+void weigh_differences(const std::map<char, character_ink>& inks, label_ink& out) {
     for (auto a = inks.begin(); a != inks.end(); ++a) {
         for (auto b = std::next(a); b != inks.end(); ++b) {
             const character_ink &p = a->second, &q = b->second;
-            const bool in_label = text.find(a->first) != std::string::npos || text.find(b->first) != std::string::npos;
-            if (!p.shape || !q.shape || !in_label) continue;
+            if (!p.shape || !q.shape) continue;
             const int64_t beyond = p.shape->count() - p.shape->common(*q.near) + q.shape->count() - q.shape->common(*p.near);
             const double difference = double(beyond) / double(std::max(p.shape->count(), q.shape->count()));
             if (difference < out.least_difference) out.least_difference = difference, out.most_alike = pair(a->first, b->first);
@@ -127,7 +127,7 @@ label_ink ink_of(const truetype_face& face, const design::label& l) {
         const double ink = inks[c].area / (step * step * samples_per_em * samples_per_em);
         if (c != ' ' && ink < out.least_ink) out.least_ink = ink, out.faintest = quoted(c);
     }
-    weigh_differences(inks, l.text, out);
+    weigh_differences(inks, out);
     weigh_overlaps(face, l, inks, step, out);
     return out;
 }

@@ -19,8 +19,8 @@ struct label_ink {
     // The least ink of a character of the label but the space, of the em squared.
     double least_ink = HUGE_VAL;
     std::string faintest;
-    // The least difference between a character of the label and another that must differ
-    // from it (the digits of every label, and the letters of "Layer"). Each glyph's ink is
+    // The least difference between two of the characters that must differ (the digits of
+    // every label and of this one, and the letters of "Layer"). Each glyph's ink is
     // sampled shape_samples x shape_samples over shape_reach standard deviations either side
     // of its mean, so that a glyph moved or scaled has the same shape; the difference is the
     // samples either covers that the other does not come within a sample of, of the larger's
