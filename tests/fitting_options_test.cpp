@@ -155,6 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"kerf_in_hexadecimal", {"--kerf", "0x0.2"}, "--kerf '0x0.2': " + kerf_allowed},
         refused_case{"kerf_that_leaves_no_hole", {"--hole-diameter", "0.5", "--kerf", "0.5"},
                      "--kerf '0.5': not a kerf of 0 to 0.4999 mm, less than the 0.5 mm hole diameter"},
+        // Within a nanometre of a step is on it, as a limit worked out in doubles may come out.
+        refused_case{"kerf_of_holes_within_a_nanometre_of_a_step", {"--hole-diameter", "0.5000000001", "--kerf", "0.5"},
+                     "--kerf '0.5': not a kerf of 0 to 0.4999 mm, less than the 0.5 mm hole diameter"},
         // Every option's numerals as the reader refuses them: a sign or a point without digits
         // (never read as 0), points or signs doubled, an exponent without digits, infinity,
         // a comma, spaces, other units, and stitches per inch for any length but the pitch
