@@ -1,11 +1,12 @@
-// The head's tour through one operation's shapes, against the nearest-neighbour tour worked
-// out here from the rule the tour starts with.
+// The head's tour through one operation's shapes, against the nearest-neighbour tour the
+// cut files' tests work out from the rule the tour starts with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "backends/cut_tour.hpp"
+#include "travel.hpp"
 
 namespace {
 
@@ -26,22 +27,12 @@ double travel(const std::vector<ends>& items, const std::vector<visit>& tour, fc
     return total;
 }
 
-// From `at` always to the nearest end of an item left that the head may enter by.
+// From `at` always to the nearest end of an item left that the head may enter by: the
+// cut files' own rule, from a first piece that ends at `at`.
 double nearest_neighbour(const std::vector<ends>& items, fcoords at) {
-    std::vector<bool> done(items.size());
-    double total = 0;
-    for (size_t n = 0; n < items.size(); ++n) {
-        size_t best = 0;
-        double nearest = HUGE_VAL;
-        fcoords leave{};
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (done[i]) continue;
-            if (distance(at, items[i].start) < nearest) best = i, nearest = distance(at, items[i].start), leave = items[i].end;
-            if (items[i].open && distance(at, items[i].end) < nearest) best = i, nearest = distance(at, items[i].end), leave = items[i].start;
-        }
-        done[best] = true, total += nearest, at = leave;
-    }
-    return total;
+    std::vector<travel::piece> pieces = {{{at.X, at.Y}, {at.X, at.Y}, travel::way::closed}};
+    for (const ends& e : items) pieces.push_back({{e.start.X, e.start.Y}, {e.end.X, e.end.Y}, e.open ? travel::way::either : travel::way::closed});
+    return travel::nearest_neighbour(pieces);
 }
 
 // Every move the tour takes after its nearest neighbours shortens it. Here the two lines,

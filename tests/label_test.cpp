@@ -1,6 +1,7 @@
 // A sheet's label laid out once for all its outputs: in the font when it can draw the label
-// within the label's room, otherwise in the built-in face, with the reason naming the font.
-// The hostile fonts are made here from real ones, each damaged in one way.
+// within the label's room with ink that can be read, otherwise in the built-in face, with
+// the reason naming the font. The hostile fonts are made here from real ones, each damaged
+// in one way; real fonts label every layer with their ink well clear of the bounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,9 +222,6 @@ TEST(sheet_label, leaves_the_font_for_a_room_it_does_not_fit) {
     EXPECT_FALSE(text::lay_out_label(roomy, dejavu).font.ok());
 }
 
-}  // namespace
-
-namespace {
 
 // FreeSans, whose outlines are cubic, as a TrueType copy with quadratic ones (fontTools'
 // cu2qu within one font unit), its glyphs of the printable ASCII characters converted and
@@ -271,8 +269,6 @@ struct real_font {
 
 void PrintTo(const real_font& c, std::ostream* os) { *os << c.name; }
 
-std::string installed(const std::string& path) { return path; }
-
 class real_label_font : public testing::TestWithParam<real_font> {};
 
 // Every layer's label in the font, and a line of what the sheet was made for: each ink twice
@@ -304,9 +300,9 @@ INSTANTIATE_TEST_SUITE_P(
     fonts, real_label_font,
     testing::Values(real_font{"iosevka_heavy", [](const scratch_dir&) { return iosevka; }},
                     real_font{"dejavu_sans", [](const scratch_dir&) { return dejavu; }},
-                    real_font{"dejavu_serif", [](const scratch_dir&) { return installed("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"); }},
-                    real_font{"dejavu_sans_mono", [](const scratch_dir&) { return installed("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"); }},
-                    real_font{"free_sans", free_sans, "fontTools is not installed for /usr/bin/python3 (Debian: python3-fonttools)"}),
+                    real_font{"dejavu_serif", [](const scratch_dir&) { return std::string("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"); }},
+                    real_font{"dejavu_sans_mono", [](const scratch_dir&) { return std::string("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"); }},
+                    real_font{"free_sans", free_sans, "FreeSans or fontTools for /usr/bin/python3 is not installed (Debian: fonts-freefont-otf, python3-fonttools)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class crafted_label_font : public testing::TestWithParam<crafted_fonts::crafted_font> {};

@@ -41,15 +41,15 @@ private:
     sampled_fill() = default;
 
     int rows_ = 0;
-    size_t stride_ = 0;               // words a row
+    size_t stride_ = 0;           // words a row
     std::vector<uint64_t> bits_;  // row by row, column i of a row in bit i % 64 of word i / 64
     int64_t count_ = 0;
 };
 
 // The fill's area, the mean of the points it covers and their standard deviation along each
-// axis, from the rows of its cover `step` apart, each row's cover exact along the row: so
-// that the same fill moved by less than a step, which changes which samples it covers, keeps
-// its mean and spread within a small part of a step.
+// axis, from rows of its cover `step` apart, each row's cover exact along the row: the same
+// fill moved by less than a step, which changes the samples it covers, keeps its mean and
+// spread along the rows and nearly keeps them across.
 struct spread {
     double area = 0;
     point mean, deviation;
