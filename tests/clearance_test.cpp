@@ -118,6 +118,11 @@ TEST(clearance, takes_in_every_stroked_shape_but_the_band_lines) {
     std::vector<shape> more = shapes;
     more.push_back({feature::grid, circle{{30, 24}, 6.5}});  // a new shape, 0.5 mm from the second hole
     EXPECT_NEAR(clearance_of(more).to_lines, 0.5, 1e-12);
+    // A shape after the outline, 6 mm from the second hole and its box as far: measured, the
+    // least distance yet, 10 mm, being the one its box must beat, not its square root.
+    std::vector<shape> nearer = shapes;
+    nearer.push_back({feature::grid, circle{{30, 24}, 1}});
+    EXPECT_NEAR(clearance_of(nearer).to_lines, 6, 1e-12);
 }
 
 // What the holes of p may be, worked out here: the nearest two centres of any layer less a

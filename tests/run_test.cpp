@@ -46,8 +46,10 @@ TEST(run, writes_five_valid_sheets_silently_and_the_same_bytes_again) {
 // Without the fitting options every file is byte for byte what it always was: the SHA-256
 // of each file a run writes with every output switched on, as the program of commit f163db7
 // wrote them, for the run with no other option, a fitted one and one on Letter paper (whose
-// sheets have carried an inch scale under the grid since, the cut files' left alone). When
-// a change of bytes is meant, the test names each file that differs with its new hash: put
+// sheets have carried an inch scale under the grid since, the cut files' left alone); and a
+// run with a kerf, whose cut files are offset for it (as of commit 9b7750d) and whose other
+// files are the default run's. When a change of bytes is meant, the test names each file
+// that differs with its new hash: put
 // those in the table (or take them by hand: in an empty directory holding a link to
 // assets/, `stencil-sheets OPTIONS --pdf a.pdf --image-pdf b.pdf --svg --cut`, then
 // `sha256sum *`), and say in the commit why the bytes changed.
@@ -129,6 +131,28 @@ const pinned_file pinned[] = {
     {"letter", "out-0004.dxf", "16909ec44027bada4c8a8f791bf011cd6cffd5c5f65082213e97c75d654d80d3"},
     {"letter", "out-0004.png", "893911b6a21f92a3afcace734b1780f870531eee22edda5a1e865f89ab894bf6"},
     {"letter", "out-0004.svg", "2fde603b1909a79f684a603198a301c7a467c0dfc46048b757b103b1ed467083"},
+    {"kerfed", "a.pdf", "94ba81b2498750697ae99ee023d686baa65215260e445f2d63ce045edac2a31e"},
+    {"kerfed", "b.pdf", "a57721707274c256c66c88161acf3032d6baceee22d9824aee2fa52009029800"},
+    {"kerfed", "out-0000.cut.svg", "42377941a5a8659c6ef93e56ab23b04ee2d842ff7f8236ffd96cbceb08439f3c"},
+    {"kerfed", "out-0000.dxf", "19ad723ec713496faa7ccbee451a0d02fb233c23755954416a6e3e6fa71cd2df"},
+    {"kerfed", "out-0000.png", "1da13f1e760a91dcbb0f1daa84696f197ae85adda67be5176366064e0d8cf49b"},
+    {"kerfed", "out-0000.svg", "8509178d66eb2f40dba911fb494b11149d2273864cfad2841531d7e8c0240127"},
+    {"kerfed", "out-0001.cut.svg", "e1c9da4bd43851efa9288b3ef7e6b0d6a36ef1d08bbefccf3dff2a07ac9fe2bc"},
+    {"kerfed", "out-0001.dxf", "bf9aee4e32c9580ae9582302f9291a9942836de4c336cc51f37c5262ffdfa099"},
+    {"kerfed", "out-0001.png", "8d7a69103a2c85297e86bb8afe63bae737c63ef3003d1cae49cf2bfbd2c022aa"},
+    {"kerfed", "out-0001.svg", "3e9806ea6164260be1003abb684850d5cff5ed465c74739da7b75a7bc795c31e"},
+    {"kerfed", "out-0002.cut.svg", "b9f50df12d70b084e3486ac32043d7b2e40086c2f7a49820550bcf0f552b8ef4"},
+    {"kerfed", "out-0002.dxf", "e39fd08d0e3f3d578b1de850de2871970cae926eae55fe3434e55f0d0c47d09f"},
+    {"kerfed", "out-0002.png", "649b376e6bc9a5a3b28383e431ca38fc977e2d5b4032be92292d02a43e9fe7c7"},
+    {"kerfed", "out-0002.svg", "b60f7eea072b20b098a19586b1ef77d8d50641bbe94802598ea23d957073b053"},
+    {"kerfed", "out-0003.cut.svg", "8f0c2b2040af8bd16123ebdbe6cf4bde47ac614ff2f8700aad5a51e9f58016e9"},
+    {"kerfed", "out-0003.dxf", "f98cafd606e4cbec54122f82d2d9ec17cdee2b1f41735adef8ff5708a7848163"},
+    {"kerfed", "out-0003.png", "f58d846a592acdb5e4dcfc6460c9d9abbe83539a4479b879404b05dff50ee43e"},
+    {"kerfed", "out-0003.svg", "c8dbc656a5ebf2a0b975e6bfeddfde46f1dc0d3c3ed600eabe6b888d436f6581"},
+    {"kerfed", "out-0004.cut.svg", "1b5523e845c6dea7eac8bef9950ee6a11d713aa5cf8d16ee644dd240f3b4e985"},
+    {"kerfed", "out-0004.dxf", "0bbe3dca2c4da6048751ac55a3acb503f61eb5f9230b78689d14d31cbcb842cb"},
+    {"kerfed", "out-0004.png", "442295ffe45c3ffdfe474cf2f0bab356c488de38e2c13e09d7966eabf68550f2"},
+    {"kerfed", "out-0004.svg", "9152497086cbbabefcaa07337f00fac8ed647ed78f5f5f08007eaf35dcb4ba0e"},
 };
 
 const std::vector<std::string> every_output = {"--pdf", "a.pdf", "--image-pdf", "b.pdf", "--svg", "--cut"};
@@ -168,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(pinned, output_bytes,
                          testing::Values(pinned_run{"default", {}},
                                          pinned_run{"fitted", {"--pitch", "7spi", "--hole-diameter", "1.2",
                                                                "--thickness", "0.6"}},
-                                         pinned_run{"letter", {"--paper", "letter"}}),
+                                         pinned_run{"letter", {"--paper", "letter"}},
+                                         pinned_run{"kerfed", {"--kerf", "0.2"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
