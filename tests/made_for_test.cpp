@@ -64,7 +64,7 @@ TEST_P(made_for_line, stands_under_the_label_exactly_when_a_value_differs) {
         EXPECT_EQ(labels[1].origin.X, labels[0].origin.X);
         EXPECT_GT(labels[1].origin.Y, labels[0].origin.Y);
         EXPECT_EQ(labels[1].room.top, labels[0].room.bottom) << "rooms that meet without overlapping";
-        EXPECT_LT(labels[1].room.bottom, dimensions_of(layer, c.p.thickness).bottom_y + 28) << "above the grid";
+        EXPECT_LT(labels[1].room.bottom, dimensions_of(layer, c.p).bottom_y + 28) << "above the grid";
     }
 }
 

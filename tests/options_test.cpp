@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"unknown_short_in_a_cluster", {"-hx"}, action::usage_error, "invalid option -- 'x'", {}},
         parse_case{"missing_value", {"--pdf"}, action::usage_error, "option '--pdf' requires an argument", {}},
         parse_case{"operand", {"-o", "d", "sheets"}, action::usage_error, "extra operand 'sheets'", {}},
-        parse_case{"options_after_an_operand", {"sheets", "--svg"}, action::usage_error, "extra operand 'sheets'", {}}),
+        parse_case{"options_after_an_operand", {"sheets", "--svg"}, action::usage_error, "extra operand 'sheets'", {}},
+        // Reading stops at the operand: what follows it is not read, a wrong option included.
+        parse_case{"a_wrong_option_after_an_operand", {"sheets", "--bogus"}, action::usage_error, "extra operand 'sheets'", {}},
+        parse_case{"a_missing_value_after_an_operand", {"sheets", "--pdf"}, action::usage_error, "extra operand 'sheets'", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every option of the table of formats is an option of the command line and a line of its
@@ -114,7 +117,7 @@ TEST(format_options, come_from_the_table_of_formats) {
 // A usage error names the option it concerns, as the web page shows it beside its field.
 TEST(usage_errors, name_their_option) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--pitch", "0x4"}, "pitch"}, {{"--paper=a3"}, "paper"}, {{"--pitch-fit", "x"}, "pitch-fit"},
+        {{"--pitch", "0x4"}, "pitch"}, {{"--paper=a6"}, "paper"}, {{"--pitch-fit", "x"}, "pitch-fit"},
         {{"--kerf", "1"}, "kerf"},     {{"--bogus"}, ""},        {{"extra"}, ""},
         {{"--jobs", "0"}, "jobs"},
     };

@@ -113,10 +113,9 @@ std::string rejected(int c, const std::string& element) {
 
 // Paper names as lp spells them too, in any case: a4, A4, Letter.
 bool paper_named(const std::string& name, design::paper& paper) {
-    for (const design::paper& known : {design::a4, design::letter}) {
-        if (strcasecmp(name.c_str(), known.name) == 0) return paper = known, true;
-    }
-    return false;
+    const design::paper* known = design::listed_paper(name);
+    if (known) paper = *known;
+    return known;
 }
 
 bool pitch_fit_named(const std::string& name, design::pitch_fit& fit) {
@@ -163,7 +162,7 @@ parsed parse(int argc, char** argv) {
                 break;
             case opt_paper:
                 if (!paper_named(optarg, p.options.design.paper)) {
-                    return refused(std::string("unknown paper '") + optarg + "' (a4 or letter)", "paper");
+                    return refused(std::string("unknown paper '") + optarg + "' (a3, a4, a5, letter, legal or tabloid)", "paper");
                 }
                 break;
             case opt_pitch: given.pitch = optarg; break;
@@ -221,8 +220,8 @@ std::string usage() {
         if (f.option && f.help) text += help_lines(std::string("--") + f.option + (f.suffix ? "" : " FILE"), f.help);
     }
     return text +
-           "      --paper NAME      the page size of every output: a4 (default) or letter, in\n"
-           "                        any case\n"
+           "      --paper NAME      the page size of every output: a4 (default), a3, a5,\n"
+           "                        letter, legal or tabloid, in any case\n"
            "      --center          draw each sheet in the middle of the paper across, its\n"
            "                        outline as far from the left edge as from the right\n"
            "      --pitch P         the stitching chisel's pitch, 2 to 10 mm: millimetres (3.38\n"

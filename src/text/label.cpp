@@ -6,6 +6,7 @@
 
 #include "geometry/cubic_flatten.hpp"
 #include "geometry/cubic_path.hpp"
+#include "text/label_ink.hpp"
 #include "text/truetype_face.hpp"
 
 namespace text {
@@ -100,6 +101,7 @@ io::status check_face(const truetype_face& face, const design::label& l, const l
     if (s.ok()) s = check_glyphs(face, l.text);
     if (s.ok()) s = check_room(t, l.room);
     if (s.ok()) s = check_vertices(t);
+    if (s.ok()) s = check_ink(face, l);
     return s.about(font);
 }
 

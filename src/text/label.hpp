@@ -40,8 +40,8 @@ struct sheet_label {
     // Fine, or why the label is in the built-in face, naming the font: it could not be loaded,
     // its file failed while the label's glyphs were read, or it cannot draw the label: a
     // character of any layer's label without a glyph of its own, a glyph without an outline
-    // or out of proportion to the em, more points than any real glyph or label has, or a
-    // label that leaves its room.
+    // or out of proportion to the em, more points than any real glyph or label has, a
+    // label that leaves its room, or ink that cannot be read (text/label_ink.hpp).
     io::status font;
 };
 
