@@ -55,7 +55,8 @@ bool run::make(const std::string& font_path, run_events& events, int jobs) {
     const auto told = [&](const io::status& s) {
         if (!s.ok()) events.failed(s), all_written = false;
     };
-    // Each sheet with every output's share of it, kept where it was made until it is written.
+    // Each sheet with every output's share of it, kept where it was made until it is written;
+    // the list outlives the threads that fill it.
     struct made_sheet {
         outputs::sheet sheet;
         std::vector<made_share> shares;
