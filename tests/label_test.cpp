@@ -15,6 +15,7 @@
 
 #include "crafted_fonts.hpp"
 #include "design/shapes.hpp"
+#include "laid_out.hpp"
 #include "scratch_dir.hpp"
 #include "sfnt_edit.hpp"
 #include "text/label.hpp"
@@ -121,7 +122,7 @@ TEST_P(sheet_label, is_in_the_font_only_when_the_font_can_draw_it) {
     const font_case& c = GetParam();
     scratch_dir dir;
     const std::string path = dir.file("font.ttf", c.make());
-    const text::sheet_label label = text::lay_out_label(layer_3(), 0, path);
+    const text::sheet_label label = test_support::laid_out_label(layer_3(), path);
     EXPECT_EQ(label.label.text, "Layer 3");
     if (c.reason.empty()) {
         EXPECT_EQ(label.font.message(), "");
@@ -206,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                       scratch_dir dir;
                       const std::string step = dir.file("step.ttf", with_many_points(dejavu, 'a', 999, true));
                       return with_many_points(step, 'y', 999, true);
-                  }, "the label's outline takes over 20000 points to draw"}),
+                  }, "the outline of the label takes over 20000 points to draw"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A label whose glyphs would leave its room is in the built-in face, whose small cells stay
@@ -214,12 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(sheet_label, leaves_the_font_for_a_room_it_does_not_fit) {
     design::label cramped = layer_3();
     cramped.room.bottom = cramped.origin.Y;  // the descender of 'y' goes below
-    const text::sheet_label label = text::lay_out_label(cramped, 0, dejavu);
+    const text::sheet_label label = test_support::laid_out_label(cramped, dejavu);
     EXPECT_EQ(label.font.message(), dejavu + ": the label does not fit between the outline and the grid on the paper");
     EXPECT_TRUE(label.glyphs.glyphs.empty());
     design::label roomy = layer_3();
     roomy.origin.X = 200;  // 7 glyphs from 200 mm on leave A4's 210
-    EXPECT_FALSE(text::lay_out_label(roomy, 0, dejavu).font.ok());
+    EXPECT_FALSE(test_support::laid_out_label(roomy, dejavu).font.ok());
 }
 
 
@@ -283,7 +284,7 @@ TEST_P(real_label_font, labels_every_layer_with_ink_to_spare) {
         for (const design::shape& s : design::sheet_shapes(layer, layer == 4 ? made_for : design::parameters{})) {
             const auto* l = std::get_if<design::label>(&s.geometry);
             if (!l) continue;
-            const text::sheet_label label = text::lay_out_label(*l, 0, path);
+            const text::sheet_label label = test_support::laid_out_label(*l, path);
             EXPECT_EQ(label.font.message(), "") << l->text;
             EXPECT_EQ(label.glyphs.glyphs.size(), l->text.size()) << l->text;
             text::loaded_face f = text::load_font_face(path, l->em * design::label_grid);
@@ -313,7 +314,7 @@ TEST_P(crafted_label_font, is_refused_for_its_ink) {
     const crafted_fonts::crafted_font& c = GetParam();
     scratch_dir dir;
     const std::string path = dir.file("font.ttf", c.make());
-    const text::sheet_label label = text::lay_out_label(layer_3(), 0, path);
+    const text::sheet_label label = test_support::laid_out_label(layer_3(), path);
     EXPECT_EQ(label.font.file(), path);
     EXPECT_NE(label.font.reason().find(c.reason), std::string::npos) << label.font.reason();
     EXPECT_TRUE(label.glyphs.glyphs.empty());
