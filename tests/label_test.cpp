@@ -14,6 +14,7 @@
 #include FT_FREETYPE_H
 
 #include "crafted_fonts.hpp"
+#include "design/limits.hpp"
 #include "design/shapes.hpp"
 #include "laid_out.hpp"
 #include "scratch_dir.hpp"
@@ -34,8 +35,6 @@ bytes read(const std::string& path) {
     return bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-void append_u16(bytes& b, uint16_t v) { b.push_back(uint8_t(v >> 8)), b.push_back(uint8_t(v)); }
-
 // The glyph FreeType's own reading of the font gives a character.
 unsigned glyph_of(const std::string& font, char c) {
     FT_Library lib;
@@ -44,29 +43,6 @@ unsigned glyph_of(const std::string& font, char c) {
     unsigned index = FT_New_Face(lib, font.c_str(), 0, &face) == 0 ? FT_Get_Char_Index(face, FT_ULong(uint8_t(c))) : 0;
     FT_Done_FreeType(lib);
     return index;
-}
-
-// A Unicode character map (format 4) of exactly these characters and glyphs.
-bytes cmap_of(const std::vector<std::pair<char, unsigned>>& map) {
-    std::vector<std::pair<char, unsigned>> sorted = map;
-    std::sort(sorted.begin(), sorted.end());
-    const uint16_t segments = uint16_t(sorted.size() + 1);
-    bytes sub;
-    append_u16(sub, 4), append_u16(sub, 0), append_u16(sub, 0), append_u16(sub, uint16_t(2 * segments));
-    append_u16(sub, 0), append_u16(sub, 0), append_u16(sub, 0);  // search hints, unused by readers
-    for (auto [c, g] : sorted) append_u16(sub, uint8_t(c));
-    append_u16(sub, 0xffff), append_u16(sub, 0);
-    for (auto [c, g] : sorted) append_u16(sub, uint8_t(c));
-    append_u16(sub, 0xffff);
-    for (auto [c, g] : sorted) append_u16(sub, uint16_t(g - uint8_t(c)));
-    append_u16(sub, 1);
-    for (size_t i = 0; i < segments; ++i) append_u16(sub, 0);
-    sfnt_edit::put_u16(sub, 2, uint16_t(sub.size()));
-    bytes cmap;
-    append_u16(cmap, 0), append_u16(cmap, 1), append_u16(cmap, 3), append_u16(cmap, 1);
-    append_u16(cmap, 0), append_u16(cmap, 12);
-    cmap.insert(cmap.end(), sub.begin(), sub.end());
-    return cmap;
 }
 
 // A star of `points` points within the em, on the curve or, with `curved`, all off it: a
@@ -166,14 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
                           std::vector<std::pair<char, unsigned>> map;
                           for (char c : std::string("Layer 0124")) map.push_back({c, glyph_of(dejavu, c)});
                           map.push_back({'3', glyph_of(dejavu, '1')});
-                          f.tables["cmap"] = cmap_of(map);
+                          f.tables["cmap"] = sfnt_edit::cmap_table(map);
                       });
                   }, "'1' and '3' share one glyph"},
         font_case{"a_digit_missing", [] {
                       return edited(dejavu, [](sfnt_edit::font& f) {
                           std::vector<std::pair<char, unsigned>> map;
                           for (char c : std::string("Layer 0124")) map.push_back({c, glyph_of(dejavu, c)});
-                          f.tables["cmap"] = cmap_of(map);
+                          f.tables["cmap"] = sfnt_edit::cmap_table(map);
                       });
                   }, "no glyph for '3'"},
         font_case{"an_em_of_16_units", [] {
@@ -189,11 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                       return edited(dejavu, [](sfnt_edit::font& f) { sfnt_edit::put_u16(f.tables["hmtx"], 4 * glyph_of(dejavu, 'a'), 0); });
                   }, "the glyph for 'a' advances out of proportion to the em"},
         // A speck 2 em to the right of the '3', well inside the room but beyond a glyph's reach.
-        font_case{"a_glyph_reaching_2_em_out", [] {
-                      return with_outline(dejavu, '3', [](sfnt_edit::contours& o) {
-                          o.push_back({{4096, 0}, {4196, 0}, {4196, 100}, {4096, 100}});
-                      });
-                  }, "the glyph for '3' reaches far beyond the em"},
+        font_case{"a_glyph_reaching_2_em_out", [] { return crafted_fonts::reaching_2_em_out('3'); },
+                  "the glyph for '3' reaches far beyond the em"},
         // A bump on the 'L' whose ends keep within the room, 1.23 em above the baseline (2,528
         // units), but whose control point, 1.46 em up, does not: the curve peaks at 1.32 em.
         font_case{"a_control_point_outside_the_room", [] {
@@ -223,6 +196,39 @@ TEST(sheet_label, leaves_the_font_for_a_room_it_does_not_fit) {
     EXPECT_FALSE(test_support::laid_out_label(roomy, dejavu).font.ok());
 }
 
+
+// The longest lines of what a sheet was made for on the narrowest listed paper (77 or, centred,
+// 86 characters of the tools and 110 of the wallet's sizes, every value to four decimals), in
+// the built-in face: every label of every layer within its room, the lines in cells of one
+// size; uncentred, from the paper's margin, the cells are still over 2 mm tall (13 rows).
+TEST(sheet_labels, in_the_built_in_face_keep_within_their_rooms_for_the_longest_lines_on_a5) {
+    design::parameters p{25.4 / 11.5, 1.2345, 0.1234, design::a5, design::pitch_fit::exact};
+    p.length = 100.1234, p.height = 120.1234, p.layers = 10, p.corner_radius = 10.1234, p.band = 12.1234, p.pocket_step = 10.1234;
+    for (bool centred : {false, true}) {
+        p.centred = centred;
+        ASSERT_TRUE(design::fits(p)) << centred;
+        ASSERT_EQ(design::made_for_sizes(p).size(), 110u);
+        for (int layer = 0; layer < p.layers; ++layer) {
+            SCOPED_TRACE("layer " + std::to_string(layer) + (centred ? ", centred" : ""));
+            const std::vector<text::sheet_label> labels = text::lay_out_labels(design::sheet_shapes(layer, p), "");
+            ASSERT_EQ(labels.size(), 3u);
+            std::vector<double> rows;  // the height of each line's runs: a row of its cells
+            for (const text::sheet_label& l : labels) {
+                for (const text::label_glyph& g : l.inked) {
+                    for (const text::ink_run& r : g.runs) {
+                        const design::bounds& room = l.label.room;
+                        ASSERT_TRUE(r.left >= room.left && r.right <= room.right && r.top >= room.top && r.bottom <= room.bottom)
+                            << l.label.text;
+                        if (&l != &labels.front()) rows.push_back(r.bottom - r.top);
+                    }
+                }
+            }
+            ASSERT_FALSE(rows.empty());
+            for (double row : rows) EXPECT_NEAR(row, rows.front(), 1e-9);
+            if (!centred) EXPECT_GE(13 * rows.front(), 2.0);
+        }
+    }
+}
 
 // FreeSans, whose outlines are cubic, as a TrueType copy with quadratic ones (fontTools'
 // cu2qu within one font unit), its glyphs of the printable ASCII characters converted and
