@@ -12,7 +12,7 @@
 namespace bench {
 
 text::sheet_label label_stage(const std::vector<design::shape>& shapes) {
-    return text::lay_out_label(*design::label_of(shapes), 0, font_path);
+    return text::lay_out_labels(shapes, font_path).front();
 }
 
 raster::canvas draw_stage(const std::vector<design::shape>& shapes, const text::sheet_label& label) {
