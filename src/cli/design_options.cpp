@@ -44,7 +44,7 @@ std::vector<quantity> suspects(design::rule r) {
                     quantity::height};
         case design::rule::bands: return {quantity::band, quantity::length};
         case design::rule::divider:
-            return {quantity::layers, quantity::pocket_step, quantity::corner_radius, quantity::height, quantity::band};
+            return {quantity::pocket_step, quantity::layers, quantity::corner_radius, quantity::height, quantity::band};
         case design::rule::paper:
             return {quantity::thickness, quantity::length, quantity::height, quantity::layers, quantity::band,
                     quantity::hole_diameter};
