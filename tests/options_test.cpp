@@ -134,4 +134,36 @@ TEST(usage_errors, name_their_option) {
     }
 }
 
+// A refusal of a value offers the way out the page shows beside its field: the range its
+// message names and the value, of that option or of another, that lifts it.
+TEST(usage_errors, offer_their_way_out) {
+    const struct {
+        std::vector<std::string> args;
+        io::way_out out;
+    } cases[] = {
+        {{"--length", "300"}, {"23.2", "187.3086", "length", "187.3086"}},
+        {{"--layers", "8"}, {"1", "6", "layers", "6"}},
+        {{"--band", "2"}, {"4.4645", "22.98", "band", "4.4645"}},
+        {{"--paper", "a5"}, {"", "", "paper", "letter"}},
+        // One layer: a half row of L/2 - 6.6 mm holds an interval over 2.25 mm, the 2 mm rings
+        // apart, and the outline with its stroke ends within 210 mm.
+        {{"--length", "300", "--layers", "1"}, {"17.7001", "199.875", "length", "199.875"}},
+        {{"--pitch", "2"}, {"2.2642", "10", "pitch", "2.2642"}},
+        {{"--pitch-fit", "exact", "--pitch", "7spi"}, {"0.5", "1.6928", "hole-diameter", "1.6928"}},
+        {{"--hole-diameter", "3"}, {"0.5", "2.7573", "hole-diameter", "2.7573"}},
+        {{"--hole-diameter", "abc"}, {"0.5", "2.7573", "hole-diameter", ""}},
+        {{"--thickness", "2"}, {"0", "1.4861", "thickness", "1.4861"}},
+        {{"--kerf", "-1"}, {"0", "0.5", "kerf", "0"}},
+        {{"--pitch", "7 spi"}, {"2", "10", "pitch", "7spi"}},
+        {{"--bogus"}, {}},
+    };
+    for (const auto& c : cases) {
+        const io::way_out got = parse_args(c.args).error.way_out();
+        EXPECT_EQ(got.from, c.out.from) << c.args[0];
+        EXPECT_EQ(got.to, c.out.to) << c.args[0];
+        EXPECT_EQ(got.option, c.out.option) << c.args[0];
+        EXPECT_EQ(got.value, c.out.value) << c.args[0];
+    }
+}
+
 }  // namespace
