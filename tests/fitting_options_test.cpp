@@ -40,15 +40,6 @@ std::string thickness_allowed(const std::string& largest, const std::string& pap
 
 std::string empty(const std::string& option) { return "option '--" + option + "' requires a non-empty argument"; }
 
-std::string four_decimals(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", v);
-    std::string s = text;
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-    return s;
-}
-
 struct refused_case {
     const char* name;
     std::vector<std::string> args;
@@ -172,6 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"kerf_in_hexadecimal", {"--kerf", "0x0.2"}, "--kerf '0x0.2': " + kerf_allowed},
         refused_case{"kerf_empty", {"--kerf="}, empty("kerf")},
         refused_case{"kerf_that_leaves_no_hole", {"--hole-diameter", "0.5", "--kerf", "0.5"},
+                     "--kerf '0.5': not a kerf of 0 to 0.4999 mm, less than the 0.5 mm hole diameter"},
+        // Holes taken to the 0.0001 mm they are recorded in: 0.50004 mm holes are 0.5 mm ones.
+        refused_case{"kerf_that_leaves_no_hole_recorded", {"--hole-diameter", "0.50004", "--kerf", "0.5"},
                      "--kerf '0.5': not a kerf of 0 to 0.4999 mm, less than the 0.5 mm hole diameter"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -325,6 +319,11 @@ INSTANTIATE_TEST_SUITE_P(
                     accepted_case{"kerf_without_the_cut_files", {"--kerf", "0.15"}, values("4", "2", "1") + ", kerf 0.15 mm",
                                   {kerf_alone}},
                     accepted_case{"kerf_of_0_without_the_cut_files", {"--kerf", "0"}, values("4", "2", "1"), {kerf_alone}},
+                    // A kerf is recorded as the 0.0001 mm it is taken to: none for 1e-300 mm.
+                    accepted_case{"kerf_below_a_step", {"--kerf", "1e-300", "--cut"}, values("4", "2", "1"), {}},
+                    accepted_case{"kerf_of_a_step", {"--kerf", "0.00006mm", "--cut"}, values("4", "2", "1") + ", kerf 0.0001 mm", {}},
+                    accepted_case{"values_in_inches", {"--thickness", "1/32in", "--pitch", "0.15IN", "--hole-diameter", ".0625in"},
+                                  values("3.81", "1.5875", "0.7938"), {}},
                     accepted_case{"centred_clear_of_the_warning", {"--center", "--thickness", "1.2"},
                                   values("4", "2", "1.2") + ", centred", {}},
                     accepted_case{"centred_near_the_edge", {"--center", "--thickness", "2"}, values("4", "2", "2") + ", centred",

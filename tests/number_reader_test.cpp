@@ -1,19 +1,13 @@
 // The values of the design's options read from their text: every form a length, a pitch, a
-// count of layers and a paper's size may take, and those refused; each length option taking
-// the inch forms; the way a value nearly written is told to be written; and every option that
-// takes a value refusing an empty one.
+// count of layers and a paper's size may take, and those refused, and the way a value nearly
+// written is told to be written. (Each option's own forms are in options_test.cpp.)
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
-#include <regex>
 #include <string>
-#include <vector>
 
-#include "cli/design_options.hpp"
 #include "cli/number_reader.hpp"
-#include "cli/options.hpp"
 
 namespace {
 
@@ -108,65 +102,6 @@ TEST(number_reader, tells_how_a_value_nearly_written_is_written) {
         const std::optional<cli::rewriting> r = cli::rewritten(c.text, c.kind);
         EXPECT_EQ(r ? r->hint : "", c.hint) << c.text;
     }
-}
-
-cli::parsed parse_args(std::vector<std::string> args) {
-    args.insert(args.begin(), "stencil-sheets");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return cli::parse(int(args.size()), argv.data());
-}
-
-// Every length option takes inches, and refuses a fraction without them, naming itself.
-TEST(number_reader, every_length_option_takes_inches) {
-    const struct {
-        const char* option;
-        const char* inches;
-        double mm;
-    } cases[] = {
-        {"length", "7in", 177.8},         {"height", "2.75in", 69.85},  {"corner-radius", "1/8in", 3.175},
-        {"band", "3/16in", 4.7625},       {"pocket-step", "1/2in", 12.7}, {"pitch", "0.15in", 3.81},
-        {"hole-diameter", "1/16in", 1.5875}, {"thickness", "1/32in", 0.7938}, {"kerf", "0.004in", 0.1016},
-    };
-    for (const auto& c : cases) {
-        const cli::parsed p = parse_args({std::string("--") + c.option, c.inches, "--cut"});
-        ASSERT_EQ(p.what, cli::action::run) << c.option << ": " << p.error.message();
-        const design::quantity q = [&] {
-            for (const cli::design_option& o : cli::design_options()) {
-                if (std::string(o.name) == c.option) return o.quantity;
-            }
-            return design::quantity::length;
-        }();
-        EXPECT_EQ(design::value_of(q, p.options.design), c.mm) << c.option;
-        const cli::parsed fraction = parse_args({std::string("--") + c.option, "1/4"});
-        EXPECT_EQ(fraction.what, cli::action::usage_error) << c.option;
-        EXPECT_EQ(fraction.error.option(), c.option);
-        EXPECT_TRUE(fraction.error.message().starts_with(std::string("--") + c.option + " '1/4': ")) << fraction.error.message();
-    }
-}
-
-// Each option that takes a value, as --help lists them, refuses an empty one alike.
-TEST(options, refuse_an_empty_value_alike) {
-    const std::string help = cli::usage();
-    const std::regex valued("\n  (?:-o, |    )--([a-z-]+) [A-Z]+");
-    std::vector<std::string> seen;
-    for (auto m = std::sregex_iterator(help.begin(), help.end(), valued); m != std::sregex_iterator(); ++m) {
-        const std::string name = m->str(1);
-        seen.push_back(name);
-        for (const std::vector<std::string>& args : {std::vector<std::string>{"--" + name + "="},
-                                                     std::vector<std::string>{"--" + name, ""}}) {
-            const cli::parsed p = parse_args(args);
-            EXPECT_EQ(p.what, cli::action::usage_error) << name;
-            EXPECT_EQ(p.error.message(), "option '--" + name + "' requires a non-empty argument");
-            EXPECT_EQ(p.error.option(), name);
-        }
-    }
-    // The help's lines were read: the first and last of them, a format's and a size's among them.
-    for (const char* name : {"output-dir", "font", "pdf", "paper", "length", "pocket-step", "pitch-fit", "kerf"}) {
-        EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name << " not found in:\n" << help;
-    }
-    EXPECT_EQ(parse_args({"-o", ""}).error.message(), "option '--output-dir' requires a non-empty argument");
 }
 
 }  // namespace

@@ -281,15 +281,6 @@ TEST(sizes, given_as_the_designs_own_change_no_byte) {
     }
 }
 
-std::string four_decimals(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", v);
-    std::string t = text;
-    t.erase(t.find_last_not_of('0') + 1);
-    if (t.back() == '.') t.pop_back();
-    return t;
-}
-
 // Each size refused names the range the other values leave: both its ends are accepted and
 // the next step past either is refused (the least value of all, a size's own, aside).
 TEST(sizes, refused_name_the_range_that_fits_and_nothing_past_it) {
