@@ -1,5 +1,6 @@
-// stencil-sheets: writes the five layers' stencil sheets, "out-0000.png" to "out-0004.png",
-// into the working directory or the one given with --output-dir. See --help.
+// stencil-sheets: writes the stencil sheets of the wallet's layers, "out-0000.png" to
+// "out-0004.png" for the design's five, into the working directory or the one given with
+// --output-dir. See --help.
 //
 // Exit status: 0 when every file was written (a label font that cannot be loaded only
 // warns, and the labels use the built-in face); 1 when a file could not be written (the
@@ -212,7 +213,7 @@ int run_command_line(int argc, char** argv) {
         case cli::action::dimensions:
         case cli::action::run: break;
     }
-    report(cli::margin_warning(p.options.design));
+    for (const io::status& warning : p.warnings) report(warning);
     if (p.what == cli::action::dimensions) return print(cli::dimensions_table(p.options.design));
     keep_freed_memory();
     return run(p.options);

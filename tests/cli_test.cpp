@@ -64,9 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         argument_case{"cut_takes_no_argument", {"--cut=yes"}, 64, "",
                       {"stencil-sheets: option '--cut' doesn't allow an argument", try_help}},
         argument_case{"unknown_paper", {"--paper", "a6"}, 64, "",
-                      {"stencil-sheets: unknown paper 'a6' (a3, a4, a5, letter, legal or tabloid)", try_help}},
+                      {"stencil-sheets: unknown paper 'a6' (a3, a4, a5, letter, legal, tabloid or WxH in mm)", try_help}},
         argument_case{"ambiguous_prefix", {"--p", "3"}, 64, "",
-                      {"stencil-sheets: option '--p' is ambiguous; possibilities: '--pdf' '--paper' '--pitch' '--pitch-fit'",
+                      {"stencil-sheets: option '--p' is ambiguous; possibilities: '--pdf' '--paper' '--pocket-step' '--pitch' "
+                       "'--pitch-fit'",
                        try_help}},
         argument_case{"ambiguous_prefix_with_its_value", {"--pit=3"}, 64, "",
                       {"stencil-sheets: option '--pit' is ambiguous; possibilities: '--pitch' '--pitch-fit'", try_help}},
@@ -74,13 +75,39 @@ INSTANTIATE_TEST_SUITE_P(
                       {"stencil-sheets: option '--font' requires a non-empty argument", try_help}},
         argument_case{"empty_image_pdf", {"--image-pdf="}, 64, "",
                       {"stencil-sheets: option '--image-pdf' requires a non-empty argument", try_help}},
-        argument_case{"empty_paper", {"--paper", ""}, 64, "", {"stencil-sheets: unknown paper '' (a3, a4, a5, letter, legal or tabloid)", try_help}},
-        argument_case{"stray_operand", {"--svg", "sheets"}, 64, "", {"stencil-sheets: extra operand 'sheets'", try_help}},
         argument_case{"no_jobs", {"--jobs", "0"}, 64, "", jobs_refused("0")},
         argument_case{"negative_jobs", {"--jobs=-2"}, 64, "", jobs_refused("-2")},
         argument_case{"jobs_not_whole", {"--jobs", "2.5"}, 64, "", jobs_refused("2.5")},
         argument_case{"jobs_not_a_number", {"--jobs", "all"}, 64, "", jobs_refused("all")},
-        argument_case{"empty_jobs", {"--jobs="}, 64, "", jobs_refused("")},
+        argument_case{"empty_jobs", {"--jobs="}, 64, "", {"stencil-sheets: option '--jobs' requires a non-empty argument", try_help}},
+        argument_case{"stray_operand", {"--center", "sheets"}, 64, "", {"stencil-sheets: extra operand 'sheets'", try_help}},
+        // A name where an option takes none, an option where it takes a name, a unit apart.
+        argument_case{"file_name_after_svg", {"--svg", "out.svg"}, 64, "",
+                      {"stencil-sheets: --svg takes no file name: it writes out-0000.svg to out-0004.svg (extra operand "
+                       "'out.svg')",
+                       try_help}},
+        argument_case{"file_name_after_cut_of_two_layers", {"--layers", "2", "--cut", "out.dxf"}, 64, "",
+                      {"stencil-sheets: --cut takes no file name: it writes out-0000.cut.svg to out-0001.cut.svg and "
+                       "out-0000.dxf to out-0001.dxf (extra operand 'out.dxf')",
+                       try_help}},
+        argument_case{"file_name_after_svg_of_one_layer", {"--layers=1", "--sv", "out.svg"}, 64, "",
+                      {"stencil-sheets: --svg takes no file name: it writes out-0000.svg (extra operand 'out.svg')", try_help}},
+        argument_case{"option_for_a_file_name", {"--pdf", "--svg"}, 64, "",
+                      {"stencil-sheets: option '--pdf' takes a file name, not the option '--svg' (write --pdf=--svg for one "
+                       "of that name)",
+                       try_help}},
+        argument_case{"unit_apart", {"--pitch", "7", "spi"}, 64, "",
+                      {"stencil-sheets: --pitch '7 spi': not a pitch of 2 to 10 mm, in millimetres (3.38, 3.38mm), inches "
+                       "(0.15in) or stitches per inch (7spi); write 7spi",
+                       try_help}},
+        argument_case{"length_unit_apart", {"--length", "120", "mm"}, 64, "",
+                      {"stencil-sheets: --length '120 mm': not a length of 23.2 to 187.3086 mm, the range the other values "
+                       "leave; write 120mm",
+                       try_help}},
+        argument_case{"decimal_comma", {"--pitch", "3,38"}, 64, "",
+                      {"stencil-sheets: --pitch '3,38': not a pitch of 2 to 10 mm, in millimetres (3.38, 3.38mm), inches "
+                       "(0.15in) or stitches per inch (7spi); write 3.38, with a decimal point",
+                       try_help}},
         argument_case{"output_dir_missing", {"--output-dir=nowhere"}, 1, "",
                       {"stencil-sheets: nowhere: No such file or directory"}},
         argument_case{"output_dir_not_a_directory", {"-o", "/dev/null"}, 1, "",
@@ -89,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the terminal raw: each is shown as its escape.
         argument_case{"value_holding_a_newline", {"--pitch", "4\nstencil-sheets: all files written"}, 64, "",
                       {"stencil-sheets: --pitch '4\\nstencil-sheets: all files written': not a pitch of 2 to 10 mm, in "
-                       "millimetres (3.38, 3.38mm) or stitches per inch (7spi)",
+                       "millimetres (3.38, 3.38mm), inches (0.15in) or stitches per inch (7spi)",
                        try_help}},
         argument_case{"path_holding_an_escape", {"-o", "no\x1b[2Jwhere\r"}, 1, "",
                       {"stencil-sheets: no\\x1b[2Jwhere\\r: No such file or directory"}}),

@@ -1,11 +1,14 @@
 // The command line as the program reads it: what each argument list parses to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "cli/design_options.hpp"
 #include "cli/options.hpp"
 #include "outputs/formats.hpp"
 
@@ -66,8 +69,19 @@ INSTANTIATE_TEST_SUITE_P(
                    with([](cli::options& o) { o.font_path = "f.ttf", o.font_given = true; })},
         parse_case{"pdf_and_svg", {"--svg", "--pdf=/tmp/s.pdf"}, action::run, "",
                    with([](cli::options& o) { o.outputs.choose("svg"), o.outputs.choose("pdf", "/tmp/s.pdf"); })},
-        parse_case{"value_that_looks_like_an_option", {"--pdf", "--svg"}, action::run, "",
-                   with([](cli::options& o) { o.outputs.choose("pdf", "--svg"); })},
+        parse_case{"output_named_as_an_option", {"--pdf", "--svg"}, action::usage_error,
+                   "option '--pdf' takes a file name, not the option '--svg' (write --pdf=--svg for one of that name)", {}},
+        parse_case{"output_named_as_a_prefix_of_an_option", {"--image-pdf", "--cu"}, action::usage_error,
+                   "option '--image-pdf' takes a file name, not the option '--cu' (write --image-pdf=--cu for one of that name)",
+                   {}},
+        parse_case{"directory_named_as_an_option", {"-o", "-h"}, action::usage_error,
+                   "option '--output-dir' takes a directory name, not the option '-h' (write --output-dir=-h for one of that "
+                   "name)",
+                   {}},
+        parse_case{"output_named_as_an_option_on_purpose", {"--pdf=--svg", "--font=--pdf"}, action::run, "",
+                   with([](cli::options& o) { o.outputs.choose("pdf", "--svg"), o.font_path = "--pdf", o.font_given = true; })},
+        parse_case{"output_named_with_a_dash", {"--pdf", "-", "-o", "-x", "--font", "--"}, action::usage_error,
+                   "option '--font' takes a file name, not the option '--' (write --font=-- for one of that name)", {}},
         parse_case{"paper_in_any_case", {"--paper", "LETTER"}, action::run, "",
                    with([](cli::options& o) { o.design.paper = design::letter; })},
         parse_case{"pitch_fit", {"--pitch-fit=Exact"}, action::run, "",
@@ -82,7 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"jobs_with_a_sign", {"--jobs", "+3"}, action::usage_error,
                    "--jobs '+3': not a whole number of sheets to make at once, 1 or more", {}},
         parse_case{"ambiguous_prefix", {"--p", "3"}, action::usage_error,
-                   "option '--p' is ambiguous; possibilities: '--pdf' '--paper' '--pitch' '--pitch-fit'", {}},
+                   "option '--p' is ambiguous; possibilities: '--pdf' '--paper' '--pocket-step' '--pitch' '--pitch-fit'", {}},
+        parse_case{"sizes", {"--length=7.5in", "--height", "60", "--layers", "3", "--corner-radius", "1/8in", "--band", "4.5",
+                             "--pocket-step", "10mm", "--paper", "420X297"},
+                   action::run, "", with([](cli::options& o) {
+                       o.design.length = 190.5, o.design.height = 60, o.design.layers = 3, o.design.corner_radius = 3.175;
+                       o.design.band = 4.5, o.design.pocket_step = 10, o.design.paper = design::paper_of_size({420, 297});
+                   })},
         parse_case{"help", {"--svg", "-h"}, action::help, "", {}},
         parse_case{"version", {"--version"}, action::version, "", {}},
         parse_case{"unknown_short_in_a_cluster", {"-hx"}, action::usage_error, "invalid option -- 'x'", {}},
@@ -126,6 +146,89 @@ TEST(usage_errors, name_their_option) {
         EXPECT_EQ(p.error.kind(), io::kind::usage) << args[0];
         EXPECT_EQ(p.error.option(), option) << args[0];
     }
+}
+
+// A refusal of a value offers the way out the page shows beside its field: the range its
+// message names and the value, of that option or of another, that lifts it.
+TEST(usage_errors, offer_their_way_out) {
+    const struct {
+        std::vector<std::string> args;
+        io::way_out out;
+    } cases[] = {
+        {{"--length", "300"}, {"23.2", "187.3086", "length", "187.3086"}},
+        {{"--layers", "8"}, {"1", "6", "layers", "6"}},
+        {{"--band", "2"}, {"4.4645", "22.98", "band", "4.4645"}},
+        {{"--paper", "a5"}, {"", "", "paper", "letter"}},
+        // One layer: a half row of L/2 - 6.6 mm holds an interval over 2.25 mm, the 2 mm rings
+        // apart, and the outline with its stroke ends within 210 mm.
+        {{"--length", "300", "--layers", "1"}, {"17.7001", "199.875", "length", "199.875"}},
+        {{"--pitch", "2"}, {"2.2642", "10", "pitch", "2.2642"}},
+        {{"--pitch-fit", "exact", "--pitch", "7spi"}, {"0.5", "1.6928", "hole-diameter", "1.6928"}},
+        {{"--hole-diameter", "3"}, {"0.5", "2.7573", "hole-diameter", "2.7573"}},
+        {{"--hole-diameter", "abc"}, {"0.5", "2.7573", "hole-diameter", ""}},
+        {{"--thickness", "2"}, {"0", "1.4861", "thickness", "1.4861"}},
+        {{"--kerf", "-1"}, {"0", "0.5", "kerf", "0"}},
+        {{"--pitch", "7 spi"}, {"2", "10", "pitch", "7spi"}},
+        {{"--bogus"}, {}},
+    };
+    for (const auto& c : cases) {
+        const io::way_out got = parse_args(c.args).error.way_out();
+        EXPECT_EQ(got.from, c.out.from) << c.args[0];
+        EXPECT_EQ(got.to, c.out.to) << c.args[0];
+        EXPECT_EQ(got.option, c.out.option) << c.args[0];
+        EXPECT_EQ(got.value, c.out.value) << c.args[0];
+    }
+}
+
+// Every length option takes inches, and refuses a fraction without them, naming itself.
+TEST(number_reader, every_length_option_takes_inches) {
+    const struct {
+        const char* option;
+        const char* inches;
+        double mm;
+    } cases[] = {
+        {"length", "7in", 177.8},         {"height", "2.75in", 69.85},  {"corner-radius", "1/8in", 3.175},
+        {"band", "3/16in", 4.7625},       {"pocket-step", "1/2in", 12.7}, {"pitch", "0.15in", 3.81},
+        {"hole-diameter", "1/16in", 1.5875}, {"thickness", "1/32in", 0.7938}, {"kerf", "0.004in", 0.1016},
+    };
+    for (const auto& c : cases) {
+        const cli::parsed p = parse_args({std::string("--") + c.option, c.inches, "--cut"});
+        ASSERT_EQ(p.what, cli::action::run) << c.option << ": " << p.error.message();
+        const design::quantity q = [&] {
+            for (const cli::design_option& o : cli::design_options()) {
+                if (std::string(o.name) == c.option) return o.quantity;
+            }
+            return design::quantity::length;
+        }();
+        EXPECT_EQ(design::value_of(q, p.options.design), c.mm) << c.option;
+        const cli::parsed fraction = parse_args({std::string("--") + c.option, "1/4"});
+        EXPECT_EQ(fraction.what, cli::action::usage_error) << c.option;
+        EXPECT_EQ(fraction.error.option(), c.option);
+        EXPECT_TRUE(fraction.error.message().starts_with(std::string("--") + c.option + " '1/4': ")) << fraction.error.message();
+    }
+}
+
+// Each option that takes a value, as --help lists them, refuses an empty one alike.
+TEST(options, refuse_an_empty_value_alike) {
+    const std::string help = cli::usage();
+    const std::regex valued("\n  (?:-o, |    )--([a-z-]+) [A-Z]+");
+    std::vector<std::string> seen;
+    for (auto m = std::sregex_iterator(help.begin(), help.end(), valued); m != std::sregex_iterator(); ++m) {
+        const std::string name = m->str(1);
+        seen.push_back(name);
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--" + name + "="},
+                                                     std::vector<std::string>{"--" + name, ""}}) {
+            const cli::parsed p = parse_args(args);
+            EXPECT_EQ(p.what, cli::action::usage_error) << name;
+            EXPECT_EQ(p.error.message(), "option '--" + name + "' requires a non-empty argument");
+            EXPECT_EQ(p.error.option(), name);
+        }
+    }
+    // The help's lines were read: the first and last of them, a format's and a size's among them.
+    for (const char* name : {"output-dir", "font", "pdf", "paper", "length", "pocket-step", "pitch-fit", "kerf"}) {
+        EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name << " not found in:\n" << help;
+    }
+    EXPECT_EQ(parse_args({"-o", ""}).error.message(), "option '--output-dir' requires a non-empty argument");
 }
 
 }  // namespace

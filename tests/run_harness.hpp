@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,17 @@ inline std::vector<std::string> lines_of(const std::string& s) {
     std::istringstream in(s);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
+}
+
+// A number as the program prints millimetres, to four decimals without trailing zeros, here
+// by printf's rounding.
+inline std::string four_decimals(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", v);
+    std::string s = text;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
 }
 
 inline std::string sheet(int layer) { return "out-000" + std::to_string(layer) + ".png"; }

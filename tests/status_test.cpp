@@ -93,6 +93,19 @@ TEST(status, a_failure_without_a_reason_is_never_fine) {
     EXPECT_EQ(failures[1].message(), std::string("a.png: ") + std::strerror(EIO));
 }
 
+// Only a usage error offers a way out; it keeps the one given last.
+TEST(status, only_a_usage_error_offers_a_way_out) {
+    const io::way_out out{"0.5", "2.7573", "hole-diameter", "2.7573"};
+    io::status usage = io::status::usage("--hole-diameter '3': not a hole diameter", "hole-diameter");
+    usage.offering(out);
+    EXPECT_EQ(usage.way_out().value, "2.7573");
+    EXPECT_EQ(usage.way_out().from, "0.5");
+    for (io::status s : {io::status(), io::status::failure(EIO, "a.png"), io::status::failure(io::kind::warning, "near the edge")}) {
+        s.offering(out);
+        EXPECT_EQ(s.way_out().option, "") << s.message();
+    }
+}
+
 // A message is one line: every control character of its file or its reason shown escaped,
 // everything else (UTF-8 included) as it is.
 TEST(status, a_message_shows_control_characters_escaped) {

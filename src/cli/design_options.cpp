@@ -1,136 +1,115 @@
 #include "cli/design_options.hpp"
 
-#include <strings.h>
-
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
+#include <vector>
 
+#include "cli/design_refusals.hpp"
 #include "design/limits.hpp"
 
 namespace cli {
 
 namespace {
 
-constexpr double mm_per_inch = 25.4;
+using design::quantity;
 
-bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)); }
+const design_option table[] = {
+    {"length", quantity::length, unit_kind::length, "length"},
+    {"height", quantity::height, unit_kind::length, "height"},
+    {"layers", quantity::layers, unit_kind::count, "layer count"},
+    {"corner-radius", quantity::corner_radius, unit_kind::length, "corner radius"},
+    {"band", quantity::band, unit_kind::length, "band width"},
+    {"pocket-step", quantity::pocket_step, unit_kind::length, "pocket step"},
+    {"pitch", quantity::pitch, unit_kind::pitch, "pitch"},
+    {"hole-diameter", quantity::hole_diameter, unit_kind::length, "hole diameter"},
+    {"thickness", quantity::thickness, unit_kind::length, "leather thickness"},
+    {"kerf", quantity::kerf, unit_kind::length, "kerf"},
+};
 
-// The length of the decimal numeral `text` starts with: a sign, digits with at most one
-// decimal point among them, and an exponent, the sign and exponent optional; 0 when there is
-// none. (strtod would also read hexadecimal, "0x4" or "0x1p2", words such as "inf", and
-// leading spaces.)
-size_t decimal_numeral(const char* text) {
-    size_t i = *text == '+' || *text == '-', digits = 0;
-    for (; digit(text[i]); ++i) ++digits;
-    if (text[i] == '.') {
-        for (++i; digit(text[i]); ++i) ++digits;
+const design_option& option_of(quantity q) {
+    for (const design_option& o : table) {
+        if (o.quantity == q) return o;
     }
-    if (digits == 0) return 0;
-    if (text[i] == 'e' || text[i] == 'E') {
-        size_t e = i + 1 + (text[i + 1] == '+' || text[i + 1] == '-');
-        if (digit(text[e])) {
-            while (digit(text[e])) ++e;
-            i = e;
-        }
-    }
-    return i;
+    return table[0];
 }
 
-// `text` as a finite length in millimetres: a decimal number, bare or followed by "mm", or,
-// where `per_inch` allows it, followed by "spi" as so many stitches per inch; the unit in
-// any case.
-std::optional<double> millimetres_of(const std::string& text, bool per_inch = false) {
-    const size_t n = decimal_numeral(text.c_str());
-    if (n == 0) return {};
-    const double v = std::strtod(text.substr(0, n).c_str(), nullptr);
-    if (!std::isfinite(v)) return {};
-    const char* unit = text.c_str() + n;
-    if (*unit == '\0' || strcasecmp(unit, "mm") == 0) return v;
-    if (per_inch && strcasecmp(unit, "spi") == 0) return mm_per_inch / v;
+// The values that may be blamed when a rule breaks, those that move what it holds apart
+// first.
+std::vector<quantity> suspects(design::rule r) {
+    switch (r) {
+        case design::rule::bounds: break;
+        case design::rule::spans: return {quantity::length, quantity::height, quantity::band, quantity::pitch};
+        case design::rule::corners: return {quantity::corner_radius, quantity::length, quantity::height};
+        case design::rule::holes:
+            return {quantity::hole_diameter, quantity::pitch, quantity::band, quantity::corner_radius, quantity::length,
+                    quantity::height};
+        case design::rule::bands: return {quantity::band, quantity::length};
+        case design::rule::divider:
+            return {quantity::pocket_step, quantity::layers, quantity::corner_radius, quantity::height, quantity::band};
+        case design::rule::paper:
+            return {quantity::thickness, quantity::length, quantity::height, quantity::layers, quantity::band,
+                    quantity::hole_diameter};
+        case design::rule::kerf: return {quantity::kerf, quantity::hole_diameter};
+    }
     return {};
 }
 
-io::status rejected(const char* option, const std::string& value, const std::string& allowed) {
-    return io::status::usage(std::string(option) + " '" + value + "': " + allowed, option + 2);
-}
-
-using design::millimetres;
-
-std::string pitch_range() {
-    return "not a pitch of " + millimetres(design::min_pitch) + " to " + millimetres(design::max_pitch) +
-           " mm, in millimetres (3.38, 3.38mm) or stitches per inch (7spi)";
-}
-
-std::string fitted_pitch(const design::parameters& p) {
-    return "pitch " + millimetres(p.pitch) + " mm" + (p.fit == design::pitch_fit::exact ? " fitted exactly" : "");
-}
-
-std::string diameter_range(const design::parameters& p) {
-    return "not a hole diameter of " + millimetres(design::min_hole_diameter) + " to " +
-           millimetres(design::largest_hole_diameter(p)) +
-           " mm, whose rings stay apart and clear of the outline at " + fitted_pitch(p);
-}
-
-// A pitch at which the holes of p do not fit. With the spread fit a coarser pitch never
-// brings the holes nearer, so the finest that fits bounds them; the exact fit's remaining
-// interval comes and goes with the pitch, so there the pitch, the iron's own, names the
-// holes that fit it.
-std::string pitch_for_holes(const design::parameters& p) {
-    const bool exact = p.fit == design::pitch_fit::exact;
-    const std::string holes = millimetres(p.hole_diameter) + " mm holes";
-    if (const double finest = exact ? -1 : design::finest_pitch(p); finest >= 0) {
-        return "not a pitch of " + millimetres(finest) + " to " + millimetres(design::max_pitch) + " mm, at which the rings of " +
-               holes + " stay apart and clear of the outline";
+// The paper given: a listed one by name, or WxH in millimetres, each side within the bounds.
+io::status read_paper(const std::string& name, design::paper& paper) {
+    if (const design::paper* listed = design::listed_paper(name)) {
+        paper = *listed;
+        return {};
     }
-    return "not a pitch at which the rings of " + holes + " stay apart and clear of the outline" +
-           (exact ? " when fitted exactly" : "") + "; holes of " + millimetres(design::min_hole_diameter) + " to " +
-           millimetres(design::largest_hole_diameter(p)) + " mm fit it";
-}
-
-// Whatever p's thickness: the largest with p's other values.
-std::string thickness_range(const design::parameters& p) {
-    return "not a leather thickness of 0 to " + millimetres(design::largest_thickness(p)) +
-           " mm, with which the longest layer stays on the " + p.paper.name + " paper";
-}
-
-std::string kerf_range(const design::parameters& p) {
-    const double largest = design::largest_kerf(p);
-    return "not a kerf of 0 to " + millimetres(largest) + " mm" +
-           (largest < design::max_kerf ? ", less than the " + millimetres(p.hole_diameter) + " mm hole diameter" : "");
+    const std::optional<design::fcoords> size = paper_size_of(name);
+    if (!size) return io::status::usage("unknown paper '" + name + "' (a3, a4, a5, letter, legal, tabloid or WxH in mm)", "paper");
+    auto side = [](double v) { return v > 0 && v <= design::max_size; };
+    if (!side(size->X) || !side(size->Y)) {
+        return io::status::usage("--paper '" + name + "': not a paper whose sides are above 0 and at most " +
+                                     design::millimetres(design::max_size) + " mm",
+                                 "paper");
+    }
+    paper = design::paper_of_size(*size);
+    return {};
 }
 
 }  // namespace
 
+std::span<const design_option> design_options() { return table; }
+
 io::status read_design_values(const design_values& given, design::parameters& p) {
-    if (given.pitch) {
-        std::optional<double> v = millimetres_of(*given.pitch, true);
-        if (!v || !(*v >= design::min_pitch && *v <= design::max_pitch)) return rejected("--pitch", *given.pitch, pitch_range());
-        p.pitch = *v;
+    if (given.paper) {
+        if (io::status s = read_paper(*given.paper, p.paper); !s.ok()) return s;
     }
-    if (given.hole_diameter) {
-        std::optional<double> v = millimetres_of(*given.hole_diameter);
-        if (!v || !(*v >= design::min_hole_diameter)) return rejected("--hole-diameter", *given.hole_diameter, diameter_range(p));
-        p.hole_diameter = *v;
+    // Every value that reads and keeps its own bounds is set first, so that the range named
+    // for one that does not is the range the others leave.
+    std::vector<const design_option*> unread;
+    for (const design_option& o : table) {
+        const auto text = given.numbers.find(o.quantity);
+        if (text == given.numbers.end()) continue;
+        design::parameters with = p;
+        const std::optional<double> v = value_of(text->second, o.kind);
+        if (v) design::set_value(o.quantity, with, *v);
+        if (v && design::broken_rule(with) != design::rule::bounds) {
+            p = with;
+        } else {
+            unread.push_back(&o);
+        }
     }
-    if (given.thickness) {
-        std::optional<double> v = millimetres_of(*given.thickness);
-        if (!v || !(*v >= 0 && *v <= design::max_thickness)) return rejected("--thickness", *given.thickness, thickness_range(p));
-        p.thickness = *v;
+    if (!unread.empty()) return unreadable(*unread.front(), given.numbers.at(unread.front()->quantity), p);
+    const std::optional<design::rule> broken = design::broken_rule(p);
+    if (!broken) return {};
+    auto text_of = [&](quantity q) { return given.numbers.at(q); };
+    const std::vector<quantity> blamed = suspects(*broken);
+    for (quantity q : blamed) {
+        if (given.numbers.count(q) && has_way_out(*broken, option_of(q), p)) return refused(*broken, option_of(q), text_of(q), p);
     }
-    if (given.kerf) {
-        std::optional<double> v = millimetres_of(*given.kerf);
-        if (!v || !(*v >= 0 && *v <= design::max_kerf)) return rejected("--kerf", *given.kerf, kerf_range(p));
-        p.kerf = *v;
+    if (*broken == design::rule::paper && given.paper) return paper_refused(*given.paper, p);
+    for (quantity q : blamed) {
+        if (given.numbers.count(q)) return refused(*broken, option_of(q), text_of(q), p);
     }
-    // The values in effect, whichever options set them: the diameter is named when given.
-    if (!design::holes_fit(p)) {
-        if (given.pitch && !given.hole_diameter) return rejected("--pitch", *given.pitch, pitch_for_holes(p));
-        return rejected("--hole-diameter", given.hole_diameter.value_or(millimetres(p.hole_diameter)), diameter_range(p));
-    }
-    if (given.thickness && design::paper_margin(p) < 0) return rejected("--thickness", *given.thickness, thickness_range(p));
-    if (p.kerf > design::largest_kerf(p)) return rejected("--kerf", *given.kerf, kerf_range(p));
-    return {};
+    if (*broken == design::rule::paper) return paper_refused(p.paper.name, p);
+    // Values none of which is given, but the pitch fit or the centring.
+    const quantity q = blamed.front();
+    return refused(*broken, option_of(q), figure(q, design::value_of(q, p)), p);
 }
 
 io::status margin_warning(const design::parameters& p) {
@@ -139,9 +118,24 @@ io::status margin_warning(const design::parameters& p) {
     design::parameters centred = p;
     centred.centred = true;
     return io::status::failure(
-        io::kind::warning, "the drawing comes within " + millimetres(margin) + " mm of the " + p.paper.name +
+        io::kind::warning, "the drawing comes within " + design::millimetres(margin) + " mm of the " + p.paper.name +
                                " paper's edge; a printer may leave that part out" +
-                               (p.centred ? "" : " (--center keeps it " + millimetres(design::paper_margin(centred)) + " mm from every edge)"));
+                               (p.centred ? "" : " (--center keeps it " + design::millimetres(design::paper_margin(centred)) +
+                                                     " mm from every edge)"));
+}
+
+io::status leather_warning(const design::parameters& p) {
+    const design::leather l = design::leather_of(p);
+    // As the figures are shown, to 0.0001 mm.
+    auto under = [](double v) { return std::round(v * 1e4) / 1e4 < design::leather_that_holds; };
+    std::vector<std::string> thin;
+    if (under(l.between_holes)) thin.push_back(design::millimetres(l.between_holes) + " mm of leather between neighbours");
+    if (under(l.to_edge)) thin.push_back(design::millimetres(l.to_edge) + (thin.empty() ? " mm of leather" : " mm") + " to the edge");
+    if (thin.empty()) return {};
+    return io::status::failure(io::kind::warning, "the holes leave " + thin[0] + (thin.size() > 1 ? " and " + thin[1] : "") +
+                                                      " on every layer, less than the " +
+                                                      design::millimetres(design::leather_that_holds) +
+                                                      " mm that holds under the thread's tension");
 }
 
 }  // namespace cli

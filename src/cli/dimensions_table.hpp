@@ -1,9 +1,11 @@
-// What --dimensions prints: the values in effect (the kerf too), then for each layer its length, height,
-// bend radius and arc allowance, its hole counts and the fitted interval of each span, as a
-// plain table aligned in columns, millimetres to four decimals. With the exact pitch fit the
-// intervals are the pitch, and two more columns give each span's remainder: the first
-// interval of each half of the bottom row, beside the centre line, and of each column, at
-// its top.
+// What --dimensions prints, in lines of at most 100 columns (a list that takes more goes on
+// on lines indented by two spaces): the values in effect as the files
+// record them (the kerf too), every size of the wallet, each span of holes with its fitted
+// intervals (with the exact pitch fit the first, which takes the rest of the span, and the
+// others), the leather the holes leave, then for each layer its length, height, bend radius
+// and arc allowance, its hole counts and the divider's depths below the outline's top at the
+// sheet's sides and in its middle, as a plain table aligned in columns, millimetres to four
+// decimals.
 #pragma once
 
 #include <string>

@@ -1,9 +1,10 @@
-// The command line. Run without arguments the program writes the five PNG sheets into the
-// working directory; every option is opt-in.
+// The command line. Run without arguments the program writes the PNG sheets of the design's
+// five layers into the working directory; every option is opt-in.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "design/parameters.hpp"
 #include "io/status.hpp"
@@ -29,6 +30,10 @@ struct parsed {
     action what = action::run;
     cli::options options;
     io::status error;  // with usage_error: the line naming what was wrong
+    // With run and dimensions: the words of caution about the values, each a warning to
+    // report before anything else (a drawing near the paper's edge, thin leather, a kerf
+    // without the cut files it changes).
+    std::vector<io::status> warnings;
 };
 
 parsed parse(int argc, char** argv);

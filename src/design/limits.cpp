@@ -31,6 +31,13 @@ bool divider_inside(const parameters& p) {
     return p.layers < 3 || (r.top_outer + rounding >= page_margins + p.corner_radius && r.depth(p) <= bottom_band(p) + rounding);
 }
 
+// The least distance between the centres of two holes: neighbours in a span, or the fixed
+// gaps between spans.
+double least_between_holes(const parameters& p) {
+    const hole_spans spans = hole_spans_of(p);
+    return std::min({least_interval(spans.bottom_row_half), least_interval(spans.column), fixed_gap});
+}
+
 }  // namespace
 
 std::optional<rule> broken_rule(const parameters& p) {
@@ -51,8 +58,7 @@ bool fits(const parameters& p) { return !broken_rule(p); }
 // line width clear of another stroke while its radius, the two half line widths and that
 // width fit between their centre lines.
 double largest_hole_diameter(const parameters& p) {
-    const hole_spans spans = hole_spans_of(p);
-    const double between = std::min({least_interval(spans.bottom_row_half), least_interval(spans.column), fixed_gap});
+    const double between = least_between_holes(p);
     return std::min(steps_below(between - line_width), steps_to(2 * (hole_to_outline(p) - 2 * line_width)));
 }
 
@@ -95,6 +101,11 @@ double paper_margin(const parameters& p) {
 }
 
 bool on_the_paper(const parameters& p) { return paper_margin(p) + rounding >= 0; }
+
+leather leather_of(const parameters& p) {
+    const double radius = p.hole_diameter / 2;
+    return {least_between_holes(p) - p.hole_diameter, std::min(p.band / 2, column_below_top) - radius};
+}
 
 double largest_thickness(const parameters& p) {
     parameters with = p;

@@ -73,6 +73,19 @@ bounds drawing_bounds(const parameters& p);
 double paper_margin(const parameters& p);
 bool on_the_paper(const parameters& p);  // the paper rule: that margin 0 or more
 
+// The leather a punched sheet keeps, in millimetres, the same on every layer (the spans and
+// the margins are): between neighbouring holes, the least distance between their centres
+// less a diameter; between a hole and the cut edge, across its band, the least distance from
+// its centre to the outline's side, top or bottom less its radius. (The rounded corners come
+// nearer the corner holes, 0.88 mm from the bottom row's at the design's sizes, but lie beyond
+// the seam's turn, away from where the thread pulls; the holes rule keeps them clear.)
+struct leather {
+    double between_holes, to_edge;
+};
+leather leather_of(const parameters& p);
+// Less leather than this tears under the thread's tension.
+inline constexpr double leather_that_holds = 1;
+
 // The largest leather thickness, to 0.1 micrometre and at most max_thickness, with which the
 // drawing stays on p's paper (p's other values as they are); below 0 when none does.
 double largest_thickness(const parameters& p);

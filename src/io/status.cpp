@@ -46,6 +46,11 @@ status& status::about(const std::string& file) {
     return *this;
 }
 
+status& status::offering(io::way_out w) {
+    if (kind_ == kind::usage) way_out_ = std::move(w);
+    return *this;
+}
+
 std::string status::reason() const { return error_ != 0 ? std::strerror(error_) : reason_; }
 
 std::string status::message() const { return one_line(file_.empty() ? reason() : file_ + ": " + reason()); }

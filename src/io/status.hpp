@@ -31,6 +31,16 @@ enum class kind {
     warning,  // a value taken as it is, with a word of caution
 };
 
+// What a usage error that refuses a value offers as the way out, for the web page to show
+// beside the field and offer as one click: the range of the refused option's values with
+// which the other values fit ("0.5" to "2.7573", as the message names it; both empty when
+// there is none or the option has none), and the value of an option, the refused one or
+// another, that lifts the refusal (option "paper", value "a3"; both empty for none).
+struct way_out {
+    std::string from, to;
+    std::string option, value;
+};
+
 class status {
 public:
     status() = default;  // fine
@@ -54,6 +64,8 @@ public:
 
     // Names the file of a failure that names none yet; fine stays fine.
     status& about(const std::string& file);
+    // Gives a usage error its way out; any other status stays as it is.
+    status& offering(io::way_out w);
 
     // Passes bytes on to `out` while fine; a refusal is recorded with the errno that the
     // sink's failed call left (see byte_sink.hpp).
@@ -66,6 +78,7 @@ public:
     int error() const { return error_; }  // the errno, or 0
     const std::string& file() const { return file_; }
     const std::string& option() const { return option_; }
+    const io::way_out& way_out() const { return way_out_; }
     // The system's text for the errno, or the program's own; empty while fine.
     std::string reason() const;
     // "FILE: REASON", or the reason alone when no file is named, on one line.
@@ -79,6 +92,7 @@ private:
     std::string reason_;
     std::string file_;
     std::string option_;
+    io::way_out way_out_;
 };
 
 // The text with each control character shown as its escape: "\n", "\t", "\x1b".

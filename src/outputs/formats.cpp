@@ -28,11 +28,11 @@ const format table[] = {
      "plotters, out-000N.cut.svg and out-000N.dxf",
      ".cut.svg", nullptr, "the cut SVG", sheets<cut_svgs>},
     {"dxf", "DXF", "cut", nullptr, ".dxf", nullptr, "the DXF", sheets<dxf_files>},
-    {"pdf", "Vector PDF, all five pages (for printing)", "pdf",
-     "also write FILE, the five sheets as vector pages that print at\n"
+    {"pdf", "Vector PDF, a page a layer (for printing)", "pdf",
+     "also write FILE, every sheet as a vector page that prints at\n"
      "true scale (print at actual size, never fit to page)",
      nullptr, "stencil-sheets.pdf", "--pdf", one_document<vector_pdf>},
-    {"image-pdf", "Image PDF, all five pages", "image-pdf", "also write FILE, the five sheets as pages of their own images",
+    {"image-pdf", "Image PDF, a page a layer", "image-pdf", "also write FILE, every sheet as a page of its own image",
      nullptr, "stencil-sheets-images.pdf", "--image-pdf", one_document<image_pdf>},
 };
 

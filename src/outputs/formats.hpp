@@ -37,7 +37,7 @@ const std::span<const format> formats();
 // The row of that name; null for none.
 const format* format_named(const std::string& name);
 
-// "out-0000.png" to "out-0004.png" for the suffix ".png".
+// "out-0000.png" for layer 0 and the suffix ".png".
 std::string sheet_file_name(int layer, const std::string& suffix);
 
 // The outputs of every format chosen, in the table's order.

@@ -9,10 +9,10 @@ namespace outputs {
 
 namespace {
 
-// The layers of a run for `p`: every layer of the design.
-std::vector<int> layers_for(const design::parameters&) {
+// The layers of a run for `p`: every layer of its wallet.
+std::vector<int> layers_for(const design::parameters& p) {
     std::vector<int> layers;
-    for (int layer = 0; layer < design::layer_count; ++layer) layers.push_back(layer);
+    for (int layer = 0; layer < p.layers; ++layer) layers.push_back(layer);
     return layers;
 }
 
