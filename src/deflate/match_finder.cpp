@@ -74,20 +74,20 @@ match_finder::match_finder(size_t row_size)
 uint8_t* match_finder::row_at(uint64_t pos, uint64_t repeated_from) {
     if (repeated_from < pos) {
         uint64_t keep = std::max(base_, pos > window_size ? pos - window_size : 0);
-        if (repeated_from > keep) std::memmove(window_.data(), slot(keep), repeated_from - keep);
+        if (repeated_from > keep) std::memmove(window_.data(), at(keep), repeated_from - keep);
         base_ = keep;
         uint64_t from = std::max(repeated_from, keep);
-        std::memset(slot(from), 0, pos - from);
+        std::memset(at(from), 0, pos - from);
         uint64_t skipped = (from - repeated_from + row_size_ - 1) / row_size_;
-        for (uint64_t row = repeated_from + skipped * row_size_; row < pos; row += row_size_) *slot(row) = 2;
+        for (uint64_t row = repeated_from + skipped * row_size_; row < pos; row += row_size_) *at(row) = 2;
     }
     if (pos + row_size_ + padding > base_ + window_.size()) {
         // Keep the last 32 KiB; pos is beyond it, or the row would have fitted.
         uint64_t keep = pos - window_size;
-        std::memmove(window_.data(), slot(keep), window_size);
+        std::memmove(window_.data(), at(keep), window_size);
         base_ = keep;
     }
-    return slot(pos);
+    return at(pos);
 }
 
 uint64_t match_finder::parse(uint64_t p, uint64_t segment_end, uint64_t row_end, block_writer& out) {

@@ -35,6 +35,7 @@ public:
     // back first, as far as a match may still reach them.
     uint8_t* row_at(uint64_t pos, uint64_t repeated_from);
     const uint8_t* at(uint64_t pos) const { return window_.data() + (pos - base_); }
+    uint8_t* at(uint64_t pos) { return window_.data() + (pos - base_); }
 
     // Tokens for [p, segment_end), with matches free to run on to row_end, the end of the
     // row; returns where the last of them ends.
@@ -44,7 +45,6 @@ private:
     struct match {
         uint32_t length = 0, distance = 0;
     };
-    uint8_t* slot(uint64_t pos) { return window_.data() + (pos - base_); }
     match find(uint64_t p, int chain, uint32_t longer_than);
     void hash_until(uint64_t end);
     void hash_past_moves(uint64_t end);

@@ -95,15 +95,63 @@ struct span {
     size_t begin, end;
 };
 
-// The first run of zero_run_min or more zeros from `from` on; {n, n} when there is none.
-span next_zero_run(const uint8_t* row, size_t from, size_t n) {
-    for (size_t i = from; i < n;) {
-        size_t z = next(row, i, n, true);
-        if (z == n) break;
-        i = next(row, z, n, false);
-        if (i - z >= zero_run_min) return {z, i};
+// A row's runs of zero_run_min or more zeros, each whole, in order. The bytes of the stretches
+// known to be zeros count as zeros without a look; only the bytes between them are scanned.
+class zero_runs {
+public:
+    zero_runs(const uint8_t* row, size_t n, std::span<const stretch> known) : row_(row), n_(n), known_(known) {}
+
+    // The first run from `from` on, where `from` is 0 or the end of the last run; {n, n} when
+    // there is none.
+    span next_run(size_t from) {
+        for (size_t i = from; i < n_;) {
+            size_t z = first_zero(i);
+            if (z == n_) break;
+            i = first_nonzero(z);
+            if (i - z >= zero_run_min) return {z, i};
+        }
+        return {n_, n_};
     }
-    return {n, n};
+
+private:
+    // Moves past the stretches that end at or before i, and the empty ones.
+    void pass(size_t i) {
+        while (k_ < known_.size() && known_[k_].end <= std::max(i, known_[k_].begin)) ++k_;
+    }
+    bool known_zero(size_t i) const { return k_ < known_.size() && known_[k_].begin <= i; }
+    // Where the bytes to scan from a byte outside the stretches end: the next stretch or the row's end.
+    size_t scan_end() const { return k_ < known_.size() ? known_[k_].begin : n_; }
+
+    size_t first_zero(size_t i) {
+        pass(i);
+        return known_zero(i) ? i : next(row_, i, scan_end(), true);  // none before the stretch: its first byte
+    }
+    size_t first_nonzero(size_t i) {
+        for (;;) {
+            pass(i);
+            if (known_zero(i)) {
+                i = known_[k_].end;
+                continue;
+            }
+            size_t end = scan_end(), found = next(row_, i, end, false);
+            if (found < end || end == n_) return found;
+            i = end;
+        }
+    }
+
+    const uint8_t* row_;
+    size_t n_;
+    std::span<const stretch> known_;
+    size_t k_ = 0;  // the first stretch that may end after the bytes looked at
+};
+
+// The bytes of zero stretches that the encoder may read, written into the row: a match starts
+// on a byte outside any run of zero_run_min zeros and reaches at most max_match bytes on, so
+// only the first max_match bytes of a stretch it runs into; and the row's last byte, which
+// tells the next row whether the stream runs on in zeros.
+void write_reachable_zeros(uint8_t* row, size_t n, std::span<const stretch> zeros) {
+    for (stretch s : zeros) std::memset(row + s.begin, 0, std::min<size_t>(s.end - s.begin, max_match));
+    if (!zeros.empty() && zeros.back().end == n && n > zeros.back().begin) row[n - 1] = 0;
 }
 
 // A repeated row's tokens.
@@ -119,12 +167,12 @@ class zlib_stream::impl {
 public:
     impl(size_t row_size, io::byte_sink& out);
     uint8_t* row_buffer();
-    bool add_row();
+    bool add_row(std::span<const stretch> zeros);
     bool add_repeated_row();
     bool finish();
 
 private:
-    void encode_row();
+    void encode_row(std::span<const stretch> zeros);
     void end_repeats(bool final);
 
     size_t row_size_;
@@ -156,11 +204,11 @@ uint8_t* zlib_stream::impl::row_buffer() {
     return row;
 }
 
-bool zlib_stream::impl::add_row() {
+bool zlib_stream::impl::add_row(std::span<const stretch> zeros) {
     if (out_.failed()) return false;
     row_buffer();
     if (repeats_ > 0) end_repeats(false);
-    encode_row();
+    encode_row(zeros);
     return !out_.failed();
 }
 
@@ -184,12 +232,14 @@ bool zlib_stream::impl::finish() {
 
 // Long zero runs go out as distance-1 matches and the bytes between them through the
 // matcher; the checksum follows the scan, zero runs in closed form.
-void zlib_stream::impl::encode_row() {
+void zlib_stream::impl::encode_row(std::span<const stretch> known_zeros) {
     uint64_t start = pos_, row_end = start + row_size_;
-    const uint8_t* row = matcher_.at(start);
+    uint8_t* row = matcher_.at(start);
+    write_reachable_zeros(row, row_size_, known_zeros);
+    zero_runs runs(row, row_size_, known_zeros);
     uint64_t done = start;  // the tokens cover the row up to here
     for (size_t scan = 0; scan < row_size_;) {
-        span zeros = next_zero_run(row, scan, row_size_);
+        span zeros = runs.next_run(scan);
         adler_ = uint32_t(adler32_z(adler_, row + scan, zeros.begin - scan));
         adler_ = adler_of_zeros(adler_, zeros.end - zeros.begin);
         if (done < start + zeros.begin) done = matcher_.parse(done, start + zeros.begin, row_end, blocks_);
@@ -224,7 +274,7 @@ void zlib_stream::impl::end_repeats(bool final) {
 zlib_stream::zlib_stream(size_t row_size, io::byte_sink& out) : impl_(std::make_unique<impl>(row_size, out)) {}
 zlib_stream::~zlib_stream() = default;
 uint8_t* zlib_stream::row_buffer() { return impl_->row_buffer(); }
-bool zlib_stream::add_row() { return impl_->add_row(); }
+bool zlib_stream::add_row(std::span<const stretch> zeros) { return impl_->add_row(zeros); }
 bool zlib_stream::add_repeated_row() { return impl_->add_repeated_row(); }
 bool zlib_stream::finish() { return impl_->finish(); }
 
@@ -232,7 +282,7 @@ std::vector<uint8_t> compressed(std::string_view bytes) {
     io::memory_sink sink;
     zlib_stream z(bytes.size(), sink);
     std::memcpy(z.row_buffer(), bytes.data(), bytes.size());
-    z.add_row();
+    z.add_row({});
     z.finish();
     return std::move(sink.bytes);
 }
