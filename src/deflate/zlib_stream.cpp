@@ -145,12 +145,13 @@ private:
     size_t k_ = 0;  // the first stretch that may end after the bytes looked at
 };
 
-// The bytes of zero stretches that the encoder may read, written into the row: a match starts
-// on a byte outside any run of zero_run_min zeros and reaches at most max_match bytes on, so
-// only the first max_match bytes of a stretch it runs into; and the row's last byte, which
-// tells the next row whether the stream runs on in zeros.
+// The bytes of zero stretches that the encoder may read, written into the row. A match (and
+// the candidates compared for it) starts on a byte outside every run of zero_run_min zeros,
+// so before any stretch it runs into, and covers at most max_match bytes: of a stretch, at
+// most the first max_match - 1. A stretch shorter than a run may be parsed, and is written
+// whole. And the row's last byte, which tells the next row whether the stream runs on in zeros.
 void write_reachable_zeros(uint8_t* row, size_t n, std::span<const stretch> zeros) {
-    for (stretch s : zeros) std::memset(row + s.begin, 0, std::min<size_t>(s.end - s.begin, max_match));
+    for (stretch s : zeros) std::memset(row + s.begin, 0, std::min<size_t>(s.end - s.begin, max_match - 1));
     if (!zeros.empty() && zeros.back().end == n && n > zeros.back().begin) row[n - 1] = 0;
 }
 
