@@ -1,12 +1,11 @@
 #include "deflate/zlib_stream.hpp"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
 
+#include "deflate/adler32.hpp"
 #include "deflate/bit_writer.hpp"
 #include "deflate/block_writer.hpp"
 #include "deflate/match_finder.hpp"
@@ -25,7 +24,6 @@ namespace {
 constexpr size_t zero_run_min = 32;
 // A shorter run of repeated rows is cheaper as tokens than as a block with its own header.
 constexpr uint64_t repeat_block_min = 4096;
-constexpr uint32_t adler_base = 65521;
 
 // n zero bytes as tokens: a literal unless the byte before is zero too, then matches at
 // distance 1, none shorter than 3.
@@ -44,11 +42,6 @@ void zero_tokens(uint64_t n, bool after_zero, Emit&& emit) {
         n -= len;
     }
     for (; n > 0; --n) emit(literal(0));
-}
-
-uint32_t adler_of_zeros(uint32_t adler, uint64_t n) {
-    uint64_t a = adler & 0xffff, b = adler >> 16;
-    return uint32_t((b + n % adler_base * a) % adler_base) << 16 | uint32_t(a);
 }
 
 #if defined(__SSE2__)
@@ -241,8 +234,8 @@ void zlib_stream::impl::encode_row(std::span<const stretch> known_zeros) {
     uint64_t done = start;  // the tokens cover the row up to here
     for (size_t scan = 0; scan < row_size_;) {
         span zeros = runs.next_run(scan);
-        adler_ = uint32_t(adler32_z(adler_, row + scan, zeros.begin - scan));
-        adler_ = adler_of_zeros(adler_, zeros.end - zeros.begin);
+        adler_ = adler32(adler_, row + scan, zeros.begin - scan);
+        adler_ = adler32_of_zeros(adler_, zeros.end - zeros.begin);
         if (done < start + zeros.begin) done = matcher_.parse(done, start + zeros.begin, row_end, blocks_);
         if (done < start + zeros.end) {
             zero_tokens(start + zeros.end - done, done > 0 && *matcher_.at(done - 1) == 0, [&](token t) { blocks_.push(t); });
@@ -259,7 +252,7 @@ void zlib_stream::impl::encode_row(std::span<const stretch> known_zeros) {
 void zlib_stream::impl::end_repeats(bool final) {
     for (uint64_t i = 0; i < repeats_; ++i) {
         uint32_t a = ((adler_ & 0xffff) + 2) % adler_base, b = ((adler_ >> 16) + a) % adler_base;
-        adler_ = adler_of_zeros(b << 16 | a, row_size_ - 1);
+        adler_ = adler32_of_zeros(b << 16 | a, row_size_ - 1);
     }
     if (repeats_ > (repeat_block_min - 1) / row_size_) {
         blocks_.write_repeats(repeat_block_, repeats_, final);
