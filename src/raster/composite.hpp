@@ -32,16 +32,24 @@ struct premultiplied {
 // becomes floor((v * (65535 - k) + 256 * s * a16 / 257) / 65280), where s is the ink's
 // premultiplied channel and k = a16 * alpha / 255: for opaque black ink that is
 // floor(v * (65535 - a16) / 65280), so a white pixel three-quarters covered becomes 63.
+//
+// Opaque ink needs fewer terms: k is a16 itself, and no channel can pass 255, as
+// 255 (65535 - a16) + 256 * 255 * a16 / 257 stays below 256 * 65280.
 class blend {
 public:
-    blend(const premultiplied& ink, uint32_t a16) : keep_(65535 - a16 * ink.channel[3] / 255), opaque_(ink.opaque) {
+    blend(const premultiplied& ink, uint32_t a16)
+        : keep_(ink.opaque ? 65535 - a16 : 65535 - a16 * ink.channel[3] / 255), opaque_(ink.opaque) {
         for (int i = 0; i < 4; ++i) add_[i] = ink.channel[i] ? 256 * ink.channel[i] * a16 / 257 : 0;
     }
 
     void operator()(uint8_t* px) const {
-        px[0] = mix(px[0], 0), px[1] = mix(px[1], 1), px[2] = mix(px[2], 2);
-        // Opaque ink over an opaque pixel leaves it opaque: its alpha needs no work.
-        if (!opaque_ || px[3] != 255) px[3] = mix(px[3], 3);
+        if (opaque_) {
+            px[0] = mix_opaque(px[0], 0), px[1] = mix_opaque(px[1], 1), px[2] = mix_opaque(px[2], 2);
+            // Over an opaque pixel it leaves the pixel opaque: its alpha needs no work.
+            if (px[3] != 255) px[3] = mix_opaque(px[3], 3);
+            return;
+        }
+        px[0] = mix(px[0], 0), px[1] = mix(px[1], 1), px[2] = mix(px[2], 2), px[3] = mix(px[3], 3);
     }
 
 private:
@@ -49,6 +57,7 @@ private:
         uint32_t out = (v * keep_ + add_[i]) / 65280;  // at most 255 * 65535 * 2: fits
         return uint8_t(out > 255 ? 255 : out);
     }
+    uint8_t mix_opaque(uint32_t v, int i) const { return uint8_t((v * keep_ + add_[i]) / 65280); }
 
     uint32_t keep_;
     uint32_t add_[4];
