@@ -25,6 +25,8 @@ constexpr int hash_bits = 15;
 // The hash heads keep the low 32 bits of a position, half the cache lines of 64; every
 // heads_period positions the heads too old to matter are moved up (see move_old_heads).
 constexpr uint64_t heads_period = uint64_t(1) << 31;
+// A link to no position within reach: any distance beyond the window ends a walk alike.
+constexpr uint64_t none = 0xffff;
 // An empty hash head at the start: every position is more than a window past it.
 constexpr uint64_t nowhere = uint64_t(0) - (uint64_t(window_size) + 1);
 // The zero scan reads whole 64-byte blocks, and hashing reads a byte past the row.
@@ -69,7 +71,7 @@ size_t window_bytes(size_t row_size) {
 }  // namespace
 
 match_finder::match_finder(size_t row_size)
-    : row_size_(row_size), window_(window_bytes(row_size)), head_(size_t(1) << hash_bits, uint32_t(nowhere)), link_(window_size) {}
+    : row_size_(row_size), window_(window_bytes(row_size)), head_(size_t(1) << hash_bits, uint32_t(nowhere)), link_(window_size, uint16_t(none)) {}
 
 uint8_t* match_finder::row_at(uint64_t pos, uint64_t repeated_from) {
     if (repeated_from < pos) {
@@ -130,20 +132,28 @@ match_finder::match match_finder::find(uint64_t p, int chain, uint32_t longer_th
     if (best >= limit) return {};
     const uint8_t* here = at(p);
     if (here[0] == 0 && here[1] == 0 && here[2] == 0) chain = std::min(chain, zeros_chain);
+    // The walk in locals, candidates as offsets into the window, and the bytes of here that
+    // a candidate must match taken once for each best: candidates are many, matches few.
+    // Only a candidate longer than best matches bytes best - 1 and best, and 0 and 1.
+    const uint8_t* window = window_.data();
+    const uint8_t* window_at_best = window + best - 1;
+    const uint16_t* link = link_.data();
+    const uint64_t base = base_;
+    const int64_t oldest = int64_t(p - std::min<uint64_t>(p, window_size) - base);
+    const uint16_t first_two = load16(here);
+    uint16_t last_two = load16(here + best - 1);
     match found;
-    for (uint64_t candidate = p; chain > 0; --chain) {
-        uint16_t back = link_[candidate & (window_size - 1)];
-        if (back == 0) break;
-        candidate -= back;
-        if (p - candidate > window_size) break;
-        const uint8_t* there = at(candidate);
-        // Only a candidate longer than best matches bytes best - 1 and best, and 0 and 1.
-        if (load16(there + best - 1) != load16(here + best - 1) || load16(there) != load16(here)) continue;
-        uint32_t len = common_length(there, here, limit);
+    // A link beyond the window, or to none, takes the walk below the oldest candidate.
+    for (int64_t candidate = int64_t(p - base); chain > 0; --chain) {
+        candidate -= link[(uint64_t(candidate) + base) & (window_size - 1)];
+        if (candidate < oldest) break;
+        if (load16(window_at_best + candidate) != last_two || load16(window + candidate) != first_two) continue;
+        uint32_t len = common_length(window + candidate, here, limit);
         if (len <= best) continue;
         best = len;
-        found = {len, uint32_t(p - candidate)};
+        found = {len, uint32_t(p - base - uint64_t(candidate))};
         if (len >= nice_length || len == limit) break;
+        window_at_best = window + best - 1, last_two = load16(here + best - 1);
     }
     if (found.length == min_match && found.distance > too_far) return {};
     return found;
@@ -181,8 +191,7 @@ void match_finder::hash_range(uint64_t from, uint64_t end) {
     for (uint64_t pos = from; pos < end; ++pos, ++bytes) {
         uint32_t h = (load32(bytes) & 0xffffff) * 2654435761u >> (32 - hash_bits);
         uint64_t back = uint32_t(uint32_t(pos) - head[h]);
-        back &= 0 - uint64_t(back <= window_size);  // 0 when too far, without a branch that chance decides
-        link[pos & (window_size - 1)] = uint16_t(back);
+        link[pos & (window_size - 1)] = uint16_t(std::min<uint64_t>(back, none));
         head[h] = uint32_t(pos);
     }
 }

@@ -56,7 +56,7 @@ private:
     uint64_t base_ = 0;
     uint64_t row_end_ = 0;         // the end of the row being parsed
     std::vector<uint32_t> head_;   // per hash: the low 32 bits of the latest position hashed
-    std::vector<uint16_t> link_;   // per position mod 32 KiB: how far back the previous one of its hash is, 0 for none
+    std::vector<uint16_t> link_;   // per position mod 32 KiB: how far back the previous one of its hash is, 65,535 for none
     uint64_t hashed_ = 0;          // positions before this are hashed or skipped
     uint64_t heads_moved_at_ = 0;  // where the heads too old to matter were last moved up
 };
