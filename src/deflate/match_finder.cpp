@@ -132,28 +132,32 @@ match_finder::match match_finder::find(uint64_t p, int chain, uint32_t longer_th
     if (best >= limit) return {};
     const uint8_t* here = at(p);
     if (here[0] == 0 && here[1] == 0 && here[2] == 0) chain = std::min(chain, zeros_chain);
-    // The walk in locals, candidates as offsets into the window, and the bytes of here that
-    // a candidate must match taken once for each best: candidates are many, matches few.
-    // Only a candidate longer than best matches bytes best - 1 and best, and 0 and 1.
-    const uint8_t* window = window_.data();
-    const uint8_t* window_at_best = window + best - 1;
+    // The walk keeps its state in locals, and takes the bytes of here that a candidate must
+    // match once for each best: candidates are many, matches few. Only a candidate longer
+    // than best matches bytes best - 1 and best, and 0 and 1. Each step waits on the link
+    // before it, so that link's index is the candidate's position masked and nothing more,
+    // and the candidate's bytes are found from `origin`, where position 0 would lie (as an
+    // integer, which wraps round alike however far below the window that is).
+    const uintptr_t origin = reinterpret_cast<uintptr_t>(window_.data()) - uintptr_t(base_);
+    auto bytes_at = [](uintptr_t start, int64_t candidate) { return reinterpret_cast<const uint8_t*>(start + uintptr_t(candidate)); };
+    uintptr_t origin_at_best = origin + best - 1;
     const uint16_t* link = link_.data();
-    const uint64_t base = base_;
-    const int64_t oldest = int64_t(p - std::min<uint64_t>(p, window_size) - base);
+    const int64_t oldest = int64_t(p - std::min<uint64_t>(p, window_size));
     const uint16_t first_two = load16(here);
     uint16_t last_two = load16(here + best - 1);
     match found;
-    // A link beyond the window, or to none, takes the walk below the oldest candidate.
-    for (int64_t candidate = int64_t(p - base); chain > 0; --chain) {
-        candidate -= link[(uint64_t(candidate) + base) & (window_size - 1)];
+    // A link beyond the window, or to none, takes the walk below the oldest candidate within
+    // reach (and perhaps below 0).
+    for (int64_t candidate = int64_t(p); chain > 0; --chain) {
+        candidate -= link[uint64_t(candidate) & (window_size - 1)];
         if (candidate < oldest) break;
-        if (load16(window_at_best + candidate) != last_two || load16(window + candidate) != first_two) continue;
-        uint32_t len = common_length(window + candidate, here, limit);
+        if (load16(bytes_at(origin_at_best, candidate)) != last_two || load16(bytes_at(origin, candidate)) != first_two) continue;
+        uint32_t len = common_length(bytes_at(origin, candidate), here, limit);
         if (len <= best) continue;
         best = len;
-        found = {len, uint32_t(p - base - uint64_t(candidate))};
+        found = {len, uint32_t(p - uint64_t(candidate))};
         if (len >= nice_length || len == limit) break;
-        window_at_best = window + best - 1, last_two = load16(here + best - 1);
+        origin_at_best = origin + best - 1, last_two = load16(here + best - 1);
     }
     if (found.length == min_match && found.distance > too_far) return {};
     return found;
