@@ -1,7 +1,10 @@
 // Source-over compositing of a colour onto page pixels, in integers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace raster {
 
@@ -62,6 +65,39 @@ private:
     uint32_t keep_;
     uint32_t add_[4];
     bool opaque_;
+};
+
+// What ink makes of a white pixel (R, G, B and A all 255) at each coverage of one
+// quantisation, blended at the coverage's first use and kept for one colour at a time: nine
+// in ten of the pixels ink blends on a sheet are white paper, and a coverage comes again
+// and again along the edges. Coverages index the table by a16 >> shift, which tells apart
+// every a16 of the quantisation: 4 for strokes (giving a12), 8 for glyphs (a16 = 257 a).
+class white_blends {
+public:
+    explicit white_blends(int shift) : shift_(shift), pixels_(size_t(65536) >> shift, 0) {}
+
+    // Ink `c` from now on: the pixels of any other are forgotten.
+    void use(color c) {
+        if (c.r == ink_.r && c.g == ink_.g && c.b == ink_.b && c.a == ink_.a) return;
+        ink_ = c;
+        std::fill(pixels_.begin(), pixels_.end(), 0);
+    }
+    // The white pixel blended by that ink (premultiplied: `source`) at coverage a16 > 0.
+    // No blend leaves white transparent, so 0 marks an entry not yet blended.
+    uint32_t of(const premultiplied& source, uint32_t a16) {
+        uint32_t& pixel = pixels_[a16 >> shift_];
+        if (pixel == 0) {
+            uint8_t px[4] = {255, 255, 255, 255};
+            blend(source, a16)(px);
+            std::memcpy(&pixel, px, 4);
+        }
+        return pixel;
+    }
+
+private:
+    int shift_;
+    color ink_{0, 0, 0, 0};
+    std::vector<uint32_t> pixels_;
 };
 
 }  // namespace raster

@@ -95,7 +95,7 @@ page::band& page::render(int first) const {
     int end = first + b.rows;
     for (const recorded_fill& f : fills_) {
         if (f.end_row <= first || f.first_row >= end) continue;
-        ink sink(b, f.c, f.q);
+        ink sink(b, f.c, f.q, f.q == quantisation::strokes ? stroke_whites_ : glyph_whites_);
         int from = std::max(first, f.first_row);
         rasterizer_.fill(f.edges, sink, from, std::min(end, f.end_row), b.skip.data() + (from - first));
     }

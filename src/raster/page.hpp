@@ -119,6 +119,7 @@ private:
     // the rasterizer then adds the same pieces, in the same order, to both rows.
     std::vector<char> changes_;
     mutable rasterizer rasterizer_;
+    mutable white_blends stroke_whites_{4}, glyph_whites_{8};
     mutable band bands_[2];
     mutable int next_band_ = 0;  // the buffer the next render overwrites
 };
