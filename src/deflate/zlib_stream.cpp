@@ -88,55 +88,36 @@ struct span {
     size_t begin, end;
 };
 
-// A row's runs of zero_run_min or more zeros, each whole, in order. The bytes of the stretches
-// known to be zeros count as zeros without a look; only the bytes between them are scanned.
-class zero_runs {
-public:
-    zero_runs(const uint8_t* row, size_t n, std::span<const stretch> known) : row_(row), n_(n), known_(known) {}
-
-    // The first run from `from` on, where `from` is 0 or the end of the last run; {n, n} when
-    // there is none.
-    span next_run(size_t from) {
-        for (size_t i = from; i < n_;) {
-            size_t z = first_zero(i);
-            if (z == n_) break;
-            i = first_nonzero(z);
-            if (i - z >= zero_run_min) return {z, i};
-        }
-        return {n_, n_};
-    }
-
-private:
-    // Moves past the stretches that end at or before i, and the empty ones.
-    void pass(size_t i) {
-        while (k_ < known_.size() && known_[k_].end <= std::max(i, known_[k_].begin)) ++k_;
-    }
-    bool known_zero(size_t i) const { return k_ < known_.size() && known_[k_].begin <= i; }
-    // Where the bytes to scan from a byte outside the stretches end: the next stretch or the row's end.
-    size_t scan_end() const { return k_ < known_.size() ? known_[k_].begin : n_; }
-
-    size_t first_zero(size_t i) {
-        pass(i);
-        return known_zero(i) ? i : next(row_, i, scan_end(), true);  // none before the stretch: its first byte
-    }
-    size_t first_nonzero(size_t i) {
-        for (;;) {
-            pass(i);
-            if (known_zero(i)) {
-                i = known_[k_].end;
-                continue;
+// Calls f(run) for each of the row's runs of zero_run_min or more zeros, each whole, in
+// order. The bytes of the stretches known to be zeros count as zeros without a look: only
+// the bytes between them are scanned, a run that reaches a stretch going on through it.
+template <class F>
+void for_each_zero_run(const uint8_t* row, size_t n, std::span<const stretch> known, F&& f) {
+    size_t run = n;  // where the zeros before byte i began; n where byte i - 1 is not zero
+    auto close = [&](size_t end) {
+        if (run != n && end - run >= zero_run_min) f(span{run, end});
+        run = n;
+    };
+    size_t i = 0;
+    for (size_t k = 0;; ++k) {
+        const size_t end = k < known.size() ? known[k].begin : n;  // the bytes to scan: i to end
+        while (i < end) {
+            if (run == n) {
+                run = next(row, i, end, true);
+                if (run == end) run = n;
+                if (run == n) break;
+                i = run;
             }
-            size_t end = scan_end(), found = next(row_, i, end, false);
-            if (found < end || end == n_) return found;
-            i = end;
+            i = next(row, i, end, false);
+            if (i == end) break;  // zeros to the end: the run goes on
+            close(i);
         }
+        if (k == known.size()) break;
+        if (known[k].end > known[k].begin && run == n) run = known[k].begin;
+        i = known[k].end;
     }
-
-    const uint8_t* row_;
-    size_t n_;
-    std::span<const stretch> known_;
-    size_t k_ = 0;  // the first stretch that may end after the bytes looked at
-};
+    close(n);
+}
 
 // The bytes of zero stretches that the encoder may read, written into the row. A match (and
 // the candidates compared for it) starts on a byte outside every run of zero_run_min zeros,
@@ -230,10 +211,11 @@ void zlib_stream::impl::encode_row(std::span<const stretch> known_zeros) {
     uint64_t start = pos_, row_end = start + row_size_;
     uint8_t* row = matcher_.at(start);
     write_reachable_zeros(row, row_size_, known_zeros);
-    zero_runs runs(row, row_size_, known_zeros);
     uint64_t done = start;  // the tokens cover the row up to here
-    for (size_t scan = 0; scan < row_size_;) {
-        span zeros = runs.next_run(scan);
+    size_t scan = 0;        // and the checksum up to here
+    // The bytes before a run of zeros, then the run; the row's last bytes as the bytes before
+    // an empty run at its end.
+    auto bytes_and_zeros = [&](span zeros) {
         adler_ = adler32(adler_, row + scan, zeros.begin - scan);
         adler_ = adler32_of_zeros(adler_, zeros.end - zeros.begin);
         if (done < start + zeros.begin) done = matcher_.parse(done, start + zeros.begin, row_end, blocks_);
@@ -242,7 +224,9 @@ void zlib_stream::impl::encode_row(std::span<const stretch> known_zeros) {
             done = start + zeros.end;
         }
         scan = zeros.end;
-    }
+    };
+    for_each_zero_run(row, row_size_, known_zeros, bytes_and_zeros);
+    bytes_and_zeros({row_size_, row_size_});
     pos_ = row_end;
     stale_from_ = pos_;
 }
