@@ -78,10 +78,9 @@ uint8_t* match_finder::row_at(uint64_t pos, uint64_t repeated_from) {
         uint64_t keep = std::max(base_, pos > window_size ? pos - window_size : 0);
         if (repeated_from > keep) std::memmove(window_.data(), at(keep), repeated_from - keep);
         base_ = keep;
-        uint64_t from = std::max(repeated_from, keep);
-        std::memset(at(from), 0, pos - from);
-        uint64_t skipped = (from - repeated_from + row_size_ - 1) / row_size_;
-        for (uint64_t row = repeated_from + skipped * row_size_; row < pos; row += row_size_) *at(row) = 2;
+        uint64_t from = std::max(repeated_from, keep), reach = std::min(pos, repeated_from + max_match - 1);
+        if (from < reach) write_repeated(repeated_from, from, reach);
+        write_repeated(repeated_from, std::max(from, pos - 1), pos);
     }
     if (pos + row_size_ + padding > base_ + window_.size()) {
         // Keep the last 32 KiB; pos is beyond it, or the row would have fitted.
@@ -90,6 +89,13 @@ uint8_t* match_finder::row_at(uint64_t pos, uint64_t repeated_from) {
         base_ = keep;
     }
     return at(pos);
+}
+
+// The bytes from..end - 1 of the repeated rows from `rows` on: 2 where a row starts, else 0.
+void match_finder::write_repeated(uint64_t rows, uint64_t from, uint64_t end) {
+    std::memset(at(from), 0, end - from);
+    uint64_t skipped = (from - rows + row_size_ - 1) / row_size_;
+    for (uint64_t row = rows + skipped * row_size_; row < end; row += row_size_) *at(row) = 2;
 }
 
 uint64_t match_finder::parse(uint64_t p, uint64_t segment_end, uint64_t row_end, block_writer& out) {

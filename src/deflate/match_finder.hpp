@@ -32,7 +32,10 @@ public:
 
     // Where the row at `pos` goes, with room for it and the 32 KiB before it. The bytes of
     // repeated rows (filter type Up, then zeros) from `repeated_from` to `pos` are written
-    // back first, as far as a match may still reach them.
+    // back first, as far as a match may still reach them: a match is found from a row
+    // being parsed, so only one from a row before them, covering at most their first
+    // max_match - 1 bytes; and their last byte, which tells the next row whether the stream
+    // runs on in zeros.
     uint8_t* row_at(uint64_t pos, uint64_t repeated_from);
     const uint8_t* at(uint64_t pos) const { return window_.data() + (pos - base_); }
     uint8_t* at(uint64_t pos) { return window_.data() + (pos - base_); }
@@ -45,6 +48,7 @@ private:
     struct match {
         uint32_t length = 0, distance = 0;
     };
+    void write_repeated(uint64_t rows, uint64_t from, uint64_t end);
     match find(uint64_t p, int chain, uint32_t longer_than);
     void hash_until(uint64_t end);
     void hash_past_moves(uint64_t end);
