@@ -13,8 +13,8 @@ namespace bench {
 
 std::vector<text::sheet_label> label_stage(const std::vector<design::shape>& shapes) {
     std::vector<text::sheet_label> labels;
-    for (const design::shape& s : shapes) {
-        if (const auto* l = std::get_if<design::label>(&s.geometry)) labels.push_back(text::lay_out_label(*l, font_path));
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (const auto* l = std::get_if<design::label>(&shapes[i].geometry)) labels.push_back(text::lay_out_label(*l, i, font_path));
     }
     return labels;
 }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "executable_run.hpp"
-#include "outputs/sheet_files.hpp"
+#include "outputs/formats.hpp"
 #include "tools.hpp"
 
 namespace bench {

@@ -11,8 +11,7 @@
 
 #include "executable_run.hpp"
 #include "io/memory_destination.hpp"
-#include "outputs/list.hpp"
-#include "outputs/sheet_files.hpp"
+#include "outputs/formats.hpp"
 #include "tools.hpp"
 
 namespace bench {
@@ -23,9 +22,9 @@ namespace {
 void build_cut_files(const std::vector<outputs::sheet>& sheets) {
     io::memory_destination memory;
     outputs::selection cut;
-    cut.sheets = false, cut.cut = true;
+    cut.formats = {{"cut-svg", ""}, {"dxf", ""}};
     io::status status;
-    for (const auto& out : outputs::outputs_for(cut, {}, memory, "sheet-bench")) {
+    for (const auto& out : outputs::outputs_for(cut, {{}, memory, "sheet-bench", int(sheets.size())})) {
         for (const outputs::sheet& s : sheets) status.fail(out->add(s));
         status.fail(out->finish());
     }

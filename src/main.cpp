@@ -9,16 +9,12 @@
 // files it was writing and ends by that signal.
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,36 +23,40 @@
 #include "cli/options.hpp"
 #include "file/atomic_file.hpp"
 #include "file/directory_destination.hpp"
+#include "file/font_places.hpp"
 #include "file/held_directory.hpp"
 #include "file/same_file.hpp"
-#include "outputs/list.hpp"
+#include "outputs/run.hpp"
 
 namespace {
 
-constexpr int usage_error = 64;  // EX_USAGE
+constexpr const char* program = "stencil-sheets";
 
-// Where the label font is looked for, in this order: the file --font names, alone; else the
-// working directory's assets/, then the copy installed beside the running executable (which
-// finds it wherever the installation was put or moved), then the configured data directory.
-std::vector<std::string> font_places(const cli::options& o) {
-    if (o.font_given) return {o.font_path};
-    std::vector<std::string> places = {o.font_path};
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        std::string dir(exe, size_t(n));
-        places.push_back(dir.substr(0, dir.rfind('/') + 1) + STENCIL_DATA_FROM_BIN + "/iosevka-heavy.ttf");
+// The exit status that a status calls for: 0 for fine or a warning, 1 for a file that could
+// not be written, 2 for memory, 64 (EX_USAGE) for a usage error or a clash.
+int exit_status(io::kind k) {
+    switch (k) {
+        case io::kind::fine:
+        case io::kind::font:
+        case io::kind::warning: return 0;
+        case io::kind::file: return 1;
+        case io::kind::memory: return 2;
+        case io::kind::usage:
+        case io::kind::clash: return 64;
     }
-    places.push_back(std::string(STENCIL_DATA_DIR) + "/iosevka-heavy.ttf");
-    return places;
+    return 1;
 }
 
-// The first place that holds a file, else the first place.
-std::string font_path(const std::vector<std::string>& places) {
-    for (const std::string& p : places) {
-        if (access(p.c_str(), F_OK) == 0) return p;
-    }
-    return places.front();
+// Every message the program gives goes out here, as one line on standard error (the status
+// escapes what a value or a path holds that would break it), and a usage error with the way
+// to help; the exit status it calls for. Out of memory it allocates nothing: "out of memory"
+// fits in a string's own room.
+int report(const io::status& s) {
+    if (s.ok()) return 0;
+    const bool warning = s.kind() == io::kind::font || s.kind() == io::kind::warning;
+    std::fprintf(stderr, "%s: %s%s\n", program, warning ? "warning: " : "", s.message().c_str());
+    if (s.kind() == io::kind::usage) std::fprintf(stderr, "Try '%s --help'.\n", program);
+    return exit_status(s.kind());
 }
 
 // "0 to 4", "2", "1, 3 and 4": ascending layers, a run of three or more as a range.
@@ -77,10 +77,32 @@ std::string layers_named(const std::vector<int>& layers) {
     return text;
 }
 
-// The labels that fell back to the built-in face, by why: one warning a reason, naming the
-// font, every other place looked in when none was found, and the layers it concerns.
-class font_fallbacks {
+// The run as the command line tells it: each file's failure at once, and after the last
+// sheet the labels that fell back to the built-in face, by why: one warning a reason,
+// naming the font, every other place looked in when none was found, and the layers it
+// concerns.
+class command_line_run final : public outputs::run_events {
 public:
+    command_line_run(const std::string& font, const std::vector<std::string>& places) : font_(font), places_(places) {}
+
+    void failed(const io::status& failure) override { report(failure); }
+    void made(const outputs::sheet& sheet, int, int) override {
+        for (const text::sheet_label& l : sheet.labels()) note(sheet.layer(), l.font);
+    }
+    void sheets_made() override {
+        for (const auto& [why, layers] : fallbacks_) {
+            std::string line = why;
+            if (access(font_.c_str(), F_OK) != 0 && places_.size() > 1) {
+                line += " (nor in";
+                for (size_t i = 1; i < places_.size(); ++i) line += (i > 1 ? ", " : " ") + places_[i];
+                line += ")";
+            }
+            line += "; labels use the built-in face on layer" + std::string(layers.size() > 1 ? "s " : " ") + layers_named(layers);
+            report(io::status::failure(io::kind::font, line));
+        }
+    }
+
+private:
     void note(int layer, const io::status& font) {
         if (font.ok()) return;
         for (auto& [why, layers] : fallbacks_) {
@@ -90,93 +112,51 @@ public:
         }
         fallbacks_.push_back({font.message(), {layer}});
     }
-    void warn(const std::string& font, const std::vector<std::string>& places) const {
-        for (const auto& [why, layers] : fallbacks_) {
-            std::string line = "stencil-sheets: warning: " + why;
-            if (access(font.c_str(), F_OK) != 0 && places.size() > 1) {
-                line += " (nor in";
-                for (size_t i = 1; i < places.size(); ++i) line += (i > 1 ? ", " : " ") + places[i];
-                line += ")";
-            }
-            line += "; labels use the built-in face on layer" + std::string(layers.size() > 1 ? "s " : " ") + layers_named(layers);
-            std::fprintf(stderr, "%s\n", line.c_str());
-        }
-    }
 
-private:
+    const std::string& font_;
+    const std::vector<std::string>& places_;
     std::vector<std::pair<std::string, std::vector<int>>> fallbacks_;
 };
-
-// The one line for a failure; false when there was one.
-bool reported(const io::status& s) {
-    if (!s.ok()) std::fprintf(stderr, "stencil-sheets: %s\n", s.message().c_str());
-    return s.ok();
-}
-
-bool usable_output_dir(const cli::options& o) {
-    if (!o.output_dir) return true;
-    struct stat st;
-    if (stat(o.output_dir->c_str(), &st) != 0) return reported(io::status::failure(errno, *o.output_dir));
-    return S_ISDIR(st.st_mode) || reported(io::status::failure(ENOTDIR, *o.output_dir));
-}
 
 // What --help, --version and --dimensions print; a failure to write it is reported like a
 // file's. (Otherwise standard output carries only the PDF, with --pdf -.)
 int print(const std::string& text) {
     if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
-    reported(io::status::failure(errno, "standard output"));
-    return 1;
+    return report(io::status::failure(errno, "standard output"));
 }
 
-using output_list = std::vector<std::unique_ptr<outputs::output>>;
-
-// The first two of the outputs' files and the font (`font`, the path the run reads it from)
-// that are one file, as the line naming both: the one given last first ("--pdf
-// out-0000.png and the sheet out-0000.png"), the font always second.
-std::optional<std::string> clash(const output_list& list, const file::directory_destination& d,
-                                 const cli::options& o, const std::string& font) {
-    std::vector<outputs::file_name> files;
+// The first two of the run's files and the font (`font`, the path the run reads it from)
+// that are one file, as the clash naming both: the one given last first ("--pdf
+// out-0000.png and the sheet out-0000.png"), the font always second; fine when none are.
+io::status clash(const outputs::run& run, const file::directory_destination& d, const cli::options& o,
+                 const std::string& font) {
+    std::vector<std::pair<std::string, std::string>> files;  // each file's path and wording
     std::vector<file::file_identity> ids;
-    for (const auto& out : list) {
-        for (outputs::file_name f : out->files()) {
-            f.name = d.path_of(f.name);
-            ids.push_back(file::output_identity(f.name));
-            files.push_back(std::move(f));
-        }
+    for (const outputs::file_name& f : run.files()) {
+        files.push_back({d.path_of(f.name), f.format->wording});
+        ids.push_back(file::output_identity(files.back().first));
     }
     files.push_back({font, o.font_given ? "--font" : "the font"});
     ids.push_back(file::input_identity(font));
     const auto same = file::first_same(ids);
-    if (!same) return std::nullopt;
+    if (!same) return {};
     const bool font_second = same->second == files.size() - 1;
-    const outputs::file_name& first = files[font_second ? same->first : same->second];
-    const outputs::file_name& second = files[font_second ? same->second : same->first];
-    return first.kind + " " + first.name + " and " + second.kind + " " + second.name + " name one file";
+    const auto& [first, first_kind] = files[font_second ? same->first : same->second];
+    const auto& [second, second_kind] = files[font_second ? same->second : same->first];
+    return io::status::failure(io::kind::clash, first_kind + " " + first + " and " + second_kind + " " + second + " name one file");
 }
 
-// For each layer the sheet is built once (its shapes, its label, its image when an output
-// asks for it) and handed to every output; then every output finishes.
+// The run of the options' outputs into the output directory.
 int run(const cli::options& o) {
-    if (!usable_output_dir(o)) return 1;
-    const std::vector<std::string> places = font_places(o);
-    const std::string font = font_path(places);
+    if (io::status dir = file::usable_directory(o.output_dir); !dir.ok()) return report(dir);
+    const std::vector<std::string> places = file::font_places(o.font_path, o.font_given);
+    const std::string font = file::font_path(places);
     file::directory_destination destination(o.output_dir);
-    const output_list list =
-        outputs::outputs_for(o.outputs, o.design, destination, std::string("stencil-sheets ") + STENCIL_VERSION);
-    if (std::optional<std::string> line = clash(list, destination, o, font)) {
-        std::fprintf(stderr, "stencil-sheets: %s\n", line->c_str());
-        return usage_error;
-    }
-    bool all_written = true;
-    font_fallbacks fallbacks;
-    for (int layer = 0; layer < design::layer_count; ++layer) {
-        const outputs::sheet sheet(layer, o.design, font);
-        for (const text::sheet_label& l : sheet.labels()) fallbacks.note(layer, l.font);
-        for (const auto& out : list) all_written &= reported(out->add(sheet));
-    }
-    fallbacks.warn(font, places);
-    for (const auto& out : list) all_written &= reported(out->finish());
-    all_written &= reported(file::sync_held_directories());
+    outputs::run run(o.outputs, o.design, destination, std::string(program) + " " + STENCIL_VERSION);
+    if (io::status s = clash(run, destination, o, font); !s.ok()) return report(s);
+    command_line_run events(font, places);
+    bool all_written = run.make(font, events);
+    if (io::status s = file::sync_held_directories(); !s.ok()) all_written = false, report(s);
     return all_written ? 0 : 1;
 }
 
@@ -215,16 +195,12 @@ int run_command_line(int argc, char** argv) {
     cli::parsed p = cli::parse(argc, argv);
     switch (p.what) {
         case cli::action::help: return print(cli::usage());
-        case cli::action::version: return print(std::string("stencil-sheets ") + STENCIL_VERSION + "\n");
-        case cli::action::usage_error:
-            std::fprintf(stderr, "stencil-sheets: %s\nTry 'stencil-sheets --help'.\n", p.error.message().c_str());
-            return usage_error;
+        case cli::action::version: return print(std::string(program) + " " + STENCIL_VERSION + "\n");
+        case cli::action::usage_error: return report(p.error);
         case cli::action::dimensions:
         case cli::action::run: break;
     }
-    if (std::optional<std::string> warning = cli::margin_warning(p.options.design)) {
-        std::fprintf(stderr, "stencil-sheets: warning: %s\n", warning->c_str());
-    }
+    report(cli::margin_warning(p.options.design));
     if (p.what == cli::action::dimensions) return print(cli::dimensions_table(p.options.design));
     keep_freed_memory();
     return run(p.options);
@@ -236,7 +212,6 @@ int main(int argc, char** argv) {
     try {
         return run_command_line(argc, argv);
     } catch (const std::bad_alloc&) {
-        std::fputs("stencil-sheets: out of memory\n", stderr);
-        return 2;
+        return report(io::status::failure(io::kind::memory, "out of memory"));
     }
 }

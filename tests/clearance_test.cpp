@@ -7,7 +7,7 @@
 #include <numbers>
 #include <random>
 
-#include "design/clearance.hpp"
+#include "shape_measures.hpp"
 #include "design/hole_spans.hpp"
 #include "design/limits.hpp"
 #include "design/shapes.hpp"
@@ -19,6 +19,10 @@ using namespace design;
 constexpr double pi = std::numbers::pi;
 
 using test_support::parts;
+using test_support::bounds_of;
+using test_support::clearance_of;
+using test_support::distance_to;
+using test_support::hole_clearance;
 
 // Points along a shape's centre line, `step` mm apart or closer, from the definitions in
 // design/shapes.hpp.
@@ -114,6 +118,11 @@ TEST(clearance, takes_in_every_stroked_shape_but_the_band_lines) {
     std::vector<shape> more = shapes;
     more.push_back({feature::grid, circle{{30, 24}, 6.5}});  // a new shape, 0.5 mm from the second hole
     EXPECT_NEAR(clearance_of(more).to_lines, 0.5, 1e-12);
+    // A shape after the outline, 6 mm from the second hole and its box as far: measured, the
+    // least distance yet, 10 mm, being the one its box must beat, not its square root.
+    std::vector<shape> nearer = shapes;
+    nearer.push_back({feature::grid, circle{{30, 24}, 1}});
+    EXPECT_NEAR(clearance_of(nearer).to_lines, 6, 1e-12);
 }
 
 // What the holes of p may be, worked out here: the nearest two centres of any layer less a

@@ -7,7 +7,7 @@
 #include "backends/cut_svg.hpp"
 #include "backends/dxf_sheet.hpp"
 #include "outputs/sheet.hpp"
-#include "outputs/sheet_files.hpp"
+#include "outputs/formats.hpp"
 #include "pdf_check.hpp"
 #include "run_harness.hpp"
 #include "scratch_dir.hpp"
@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"stencil-sheets: option '--svg' doesn't allow an argument", try_help}},
         argument_case{"cut_takes_no_argument", {"--cut=yes"}, 64, "",
                       {"stencil-sheets: option '--cut' doesn't allow an argument", try_help}},
-        argument_case{"unknown_paper", {"--paper", "a3"}, 64, "",
-                      {"stencil-sheets: unknown paper 'a3' (a4 or letter)", try_help}},
+        argument_case{"unknown_paper", {"--paper", "a6"}, 64, "",
+                      {"stencil-sheets: unknown paper 'a6' (a3, a4, a5, letter, legal or tabloid)", try_help}},
         argument_case{"ambiguous_prefix", {"--p", "3"}, 64, "",
                       {"stencil-sheets: option '--p' is ambiguous; possibilities: '--pdf' '--paper' '--pitch' '--pitch-fit'",
                        try_help}},
@@ -70,12 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
                       {"stencil-sheets: option '--font' requires a non-empty argument", try_help}},
         argument_case{"empty_image_pdf", {"--image-pdf="}, 64, "",
                       {"stencil-sheets: option '--image-pdf' requires a non-empty argument", try_help}},
-        argument_case{"empty_paper", {"--paper", ""}, 64, "", {"stencil-sheets: unknown paper '' (a4 or letter)", try_help}},
+        argument_case{"empty_paper", {"--paper", ""}, 64, "", {"stencil-sheets: unknown paper '' (a3, a4, a5, letter, legal or tabloid)", try_help}},
         argument_case{"stray_operand", {"--svg", "sheets"}, 64, "", {"stencil-sheets: extra operand 'sheets'", try_help}},
         argument_case{"output_dir_missing", {"--output-dir=nowhere"}, 1, "",
                       {"stencil-sheets: nowhere: No such file or directory"}},
         argument_case{"output_dir_not_a_directory", {"-o", "/dev/null"}, 1, "",
-                      {"stencil-sheets: /dev/null: Not a directory"}}),
+                      {"stencil-sheets: /dev/null: Not a directory"}},
+        // A value or a path that holds a control character cannot forge a line nor reach
+        // the terminal raw: each is shown as its escape.
+        argument_case{"value_holding_a_newline", {"--pitch", "4\nstencil-sheets: all files written"}, 64, "",
+                      {"stencil-sheets: --pitch '4\\nstencil-sheets: all files written': not a pitch of 2 to 10 mm, in "
+                       "millimetres (3.38, 3.38mm) or stitches per inch (7spi)",
+                       try_help}},
+        argument_case{"path_holding_an_escape", {"-o", "no\x1b[2Jwhere\r"}, 1, "",
+                      {"stencil-sheets: no\\x1b[2Jwhere\\r: No such file or directory"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(command_line, help_lists_every_option_and_exit_status) {
@@ -193,6 +201,9 @@ TEST(command_line, font_names_the_label_font_and_its_warning) {
     EXPECT_EQ(r.err, "stencil-sheets: warning: missing.ttf: No such file or directory; labels use the built-in face on layers 0 to 4\n");
     EXPECT_NE(png_check::read_file(dir / sheet(0)), dejavu_label);
     EXPECT_EQ(entries(dir), five_sheets);
+    r = dir.run({.with_font = false, .args = {"--font=a\tb\x7f\n.ttf"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "stencil-sheets: warning: a\\tb\\x7f\\n.ttf: No such file or directory; labels use the built-in face on layers 0 to 4\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "design/shapes.hpp"
+#include "shape_measures.hpp"
 #include "shape_parts.hpp"
 
 namespace {
@@ -187,6 +188,91 @@ TEST(shapes, label_and_grid_sit_below_the_outline_whatever_the_layer) {
                 EXPECT_EQ(r.size.Y, 2);
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's shapes past its 200 squares: the inch scale.
+std::vector<shape> inch_scale_of(const std::vector<shape>& shapes) {
+    std::vector<shape> scale;
+    size_t squares = 0;
+    for (const shape& s : shapes) {
+        if (s.feature != feature::grid) continue;
+        if (std::holds_alternative<rectangle>(s.geometry) && ++squares <= 200) continue;
+        scale.push_back(s);
+    }
+    return scale;
+}
+
+// On any paper but A4, under the grid: a line 4 inches long from the grid's left edge, a tick
+// down from it every eighth of an inch, longer at the quarters, halves and whole inches, the
+// numerals 0 to 4 beside the whole inches and "in" after the 4, all strokes of the grid.
+TEST(inch_scale, stands_under_the_grid_on_any_paper_but_a4) {
+    for (const paper& paper : {letter, a5, a3, paper_of_size({420, 297})}) {
+        parameters p;
+        p.paper = paper;
+        p.height = 60;
+        SCOPED_TRACE(paper.name);
+        for (int layer : {0, 4}) {
+            const std::vector<shape> scale = inch_scale_of(sheet_shapes(layer, p));
+            ASSERT_GT(scale.size(), 34u);
+            const double top = 10 + 60 + 28 + 8 + 3, in = 25.4;
+            const line edge = std::get<line>(scale[0].geometry);
+            expect_mm(edge.from, 10, top);
+            expect_mm(edge.to, 10 + 4 * in, top);
+            for (int i = 0; i <= 32; ++i) {
+                const line tick = std::get<line>(scale[size_t(1 + i)].geometry);
+                const double length = i % 8 == 0 ? 4 : i % 4 == 0 ? 3 : i % 2 == 0 ? 2.25 : 1.5;
+                expect_mm(tick.from, 10 + i * in / 8, top);
+                expect_mm(tick.to, 10 + i * in / 8, top + length);
+            }
+            // The lettering: strokes alone, each numeral right of its inch's tick, clear of the
+            // next tick, its feet on the whole inch's.
+            const std::vector<shape> lettering(scale.begin() + 34, scale.end());
+            for (const shape& s : lettering) {
+                EXPECT_TRUE(std::holds_alternative<line>(s.geometry) || std::holds_alternative<arc>(s.geometry));
+            }
+            for (int n = 0; n <= 4; ++n) {
+                std::vector<shape> beside;
+                for (const shape& s : lettering) {
+                    const bounds b = test_support::bounds_of({s});
+                    if (b.left > 10 + n * in && b.right < 10 + n * in + in / 8 - 0.125) beside.push_back(s);
+                }
+                ASSERT_FALSE(beside.empty()) << n;
+                const bounds b = test_support::bounds_of(beside);
+                EXPECT_GT(b.top, top + 1.5 + 0.25) << n << ": under the eighths' ticks";
+                EXPECT_NEAR(b.bottom - 0.125, top + 4, 1e-9) << n;
+            }
+            const bounds all = test_support::bounds_of(scale);
+            EXPECT_NEAR(all.left, 10 - 0.125, 1e-9);
+            EXPECT_NEAR(all.right - 0.125, 10 + inch_scale_width, 1e-9) << "to the end of the \"in\"";
+            EXPECT_NEAR(all.bottom - 0.125, top + 4, 1e-9);
+        }
+    }
+    // A4, and a paper of A4's own size, carry none: their sheets are as they always were.
+    for (const paper& paper : {a4, paper_of_size({210, 297})}) {
+        parameters p;
+        p.paper = paper;
+        EXPECT_TRUE(inch_scale_of(sheet_shapes(0, p)).empty());
+        EXPECT_EQ(p, parameters{});
+    }
+}
+
+TEST(papers, are_named_as_lp_names_them_or_for_their_size) {
+    EXPECT_EQ(listed_paper("Tabloid"), &listed_papers[4]);
+    EXPECT_EQ(*listed_paper("A5"), a5);
+    EXPECT_EQ(listed_paper("a6"), nullptr);
+    EXPECT_EQ(listed_paper("a"), nullptr);
+    EXPECT_EQ(paper_of_size({215.9, 279.4}), letter);
+    EXPECT_STREQ(paper_of_size({420, 297}).name, "420x297");
+    EXPECT_STREQ(paper_of_size({297, 210}).name, "297x210") << "A4 across is a paper of its own";
+    EXPECT_STREQ(paper_of_size({999.9999, 612.25}).name, "999.9999x612.25");
+    for (size_t i = 1; i < std::size(listed_papers); ++i) {
+        const fcoords a = listed_papers[i - 1].size, b = listed_papers[i].size;
+        EXPECT_LT(a.X * a.Y, b.X * b.Y) << "the smallest first";
     }
 }
 

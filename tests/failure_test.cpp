@@ -42,7 +42,9 @@ TEST(run, a_full_disk_keeps_every_old_sheet_intact) {
 TEST(run, an_unwritable_directory_fails_every_sheet_and_creates_nothing) {
     scratch dir;
     chmod(dir.path().c_str(), 0555);
-    result r = dir.run({.as_nobody = true});
+    // The font by its own path: a link to it could not be made in the closed directory but by root.
+    result r = dir.run({.with_font = false, .as_nobody = true,
+                        .args = {"--font", std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf"}});
     EXPECT_EQ(r.status, 1);
     auto lines = lines_of(r.err);
     ASSERT_EQ(lines.size(), 5u) << r.err;

@@ -154,7 +154,44 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"kerf_too_wide", {"--kerf", "0.51"}, "--kerf '0.51': " + kerf_allowed},
         refused_case{"kerf_in_hexadecimal", {"--kerf", "0x0.2"}, "--kerf '0x0.2': " + kerf_allowed},
         refused_case{"kerf_that_leaves_no_hole", {"--hole-diameter", "0.5", "--kerf", "0.5"},
-                     "--kerf '0.5': not a kerf of 0 to 0.4999 mm, less than the 0.5 mm hole diameter"}),
+                     "--kerf '0.5': not a kerf of 0 to 0.4999 mm, less than the 0.5 mm hole diameter"},
+        // Within a nanometre of a step is on it, as a limit worked out in doubles may come out.
+        refused_case{"kerf_of_holes_within_a_nanometre_of_a_step", {"--hole-diameter", "0.5000000001", "--kerf", "0.5"},
+                     "--kerf '0.5': not a kerf of 0 to 0.4999 mm, less than the 0.5 mm hole diameter"},
+        // Every option's numerals as the reader refuses them: a sign or a point without digits
+        // (never read as 0), points or signs doubled, an exponent without digits, infinity,
+        // a comma, spaces, other units, and stitches per inch for any length but the pitch
+        // (10spi, 25spi and 60spi are 2.54, 1.016 and 0.4233 mm, each in its option's range).
+        refused_case{"pitch_sign_alone", {"--pitch", "+"}, "--pitch '+': " + pitch_allowed},
+        refused_case{"pitch_point_alone", {"--pitch", "."}, "--pitch '.': " + pitch_allowed},
+        refused_case{"pitch_exponent_alone", {"--pitch", "e5"}, "--pitch 'e5': " + pitch_allowed},
+        refused_case{"pitch_points_doubled", {"--pitch", "4..5"}, "--pitch '4..5': " + pitch_allowed},
+        refused_case{"pitch_two_points", {"--pitch", "4.5."}, "--pitch '4.5.': " + pitch_allowed},
+        refused_case{"pitch_signs_doubled", {"--pitch", "+-4"}, "--pitch '+-4': " + pitch_allowed},
+        refused_case{"pitch_exponent_sign_without_digits", {"--pitch", "4e+"}, "--pitch '4e+': " + pitch_allowed},
+        refused_case{"pitch_infinite", {"--pitch", "inf"}, "--pitch 'inf': " + pitch_allowed},
+        refused_case{"diameter_sign_alone", {"--hole-diameter", "-"}, "--hole-diameter '-': " + at_pitch_4},
+        refused_case{"diameter_point_and_unit", {"--hole-diameter", ".mm"}, "--hole-diameter '.mm': " + at_pitch_4},
+        refused_case{"diameter_infinite", {"--hole-diameter", "INF"}, "--hole-diameter 'INF': " + at_pitch_4},
+        refused_case{"diameter_comma", {"--hole-diameter", "1,5"}, "--hole-diameter '1,5': " + at_pitch_4},
+        refused_case{"diameter_spaced", {"--hole-diameter", "1.5 "}, "--hole-diameter '1.5 ': " + at_pitch_4},
+        refused_case{"diameter_in_spi_within_its_range", {"--hole-diameter", "10spi"}, "--hole-diameter '10spi': " + at_pitch_4},
+        refused_case{"thickness_point_alone", {"--thickness", "."}, "--thickness '.': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_sign_and_point", {"--thickness", "-."}, "--thickness '-.': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_bare_exponent", {"--thickness", "1e"}, "--thickness '1e': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_infinite", {"--thickness", "infinity"}, "--thickness 'infinity': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_comma", {"--thickness", "0,6"}, "--thickness '0,6': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_spaced", {"--thickness", " 1"}, "--thickness ' 1': " + thickness_allowed("1.4861")},
+        refused_case{"thickness_in_spi_within_its_range", {"--thickness", "25spi"}, "--thickness '25spi': " + thickness_allowed("1.4861")},
+        refused_case{"kerf_sign_alone", {"--kerf", "-"}, "--kerf '-': " + kerf_allowed},
+        refused_case{"kerf_sign_and_point", {"--kerf", "+."}, "--kerf '+.': " + kerf_allowed},
+        refused_case{"kerf_exponent_sign_without_digits", {"--kerf", "1e-"}, "--kerf '1e-': " + kerf_allowed},
+        refused_case{"kerf_nan", {"--kerf", "nan"}, "--kerf 'nan': " + kerf_allowed},
+        refused_case{"kerf_overflowing", {"--kerf", "1e400"}, "--kerf '1e400': " + kerf_allowed},
+        refused_case{"kerf_in_inches", {"--kerf", "0.01in"}, "--kerf '0.01in': " + kerf_allowed},
+        refused_case{"kerf_comma", {"--kerf", "0,2"}, "--kerf '0,2': " + kerf_allowed},
+        refused_case{"kerf_spaced_unit", {"--kerf", "0.2 mm"}, "--kerf '0.2 mm': " + kerf_allowed},
+        refused_case{"kerf_in_spi_within_its_range", {"--kerf", "60spi"}, "--kerf '60spi': " + kerf_allowed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string four_decimals(double v) {
@@ -282,7 +319,28 @@ INSTANTIATE_TEST_SUITE_P(
                                   {warning(1.4861)}},
                     accepted_case{"just_clear_of_the_warning", {"--thickness", "1.088"}, values("4", "2", "1.088"), {}},
                     accepted_case{"just_within_the_warning", {"--thickness", "1.0883"}, values("4", "2", "1.0883"),
-                                  {warning(1.0883)}}),
+                                  {warning(1.0883)}},
+                    // Every option's numerals in each form the reader takes: a sign, a point
+                    // with digits on one side only, an exponent of either case with or without
+                    // its sign, the unit in any case, and a negative zero, which is zero.
+                    accepted_case{"pitch_with_a_plus_sign", {"--pitch", "+4"}, values("4", "2", "1"), {}},
+                    accepted_case{"pitch_without_a_leading_digit", {"--pitch", ".4e1"}, values("4", "2", "1"), {}},
+                    accepted_case{"pitch_with_a_trailing_point", {"--pitch", "3."}, values("3", "2", "1"), {}},
+                    accepted_case{"pitch_with_a_negative_exponent", {"--pitch", "40e-1"}, values("4", "2", "1"), {}},
+                    accepted_case{"pitch_with_a_signed_capital_exponent", {"--pitch", "0.5E+1"}, values("5", "2", "1"), {}},
+                    accepted_case{"pitch_signed_in_spi", {"--pitch", "+7.5Spi"}, values("3.3867", "2", "1"), {}},
+                    accepted_case{"diameter_without_a_leading_digit", {"--hole-diameter", ".5"}, values("4", "0.5", "1"), {}},
+                    accepted_case{"diameter_signed_with_its_unit", {"--hole-diameter", "+1.5mm"}, values("4", "1.5", "1"), {}},
+                    accepted_case{"diameter_with_an_exponent", {"--hole-diameter", "15e-1"}, values("4", "1.5", "1"), {}},
+                    accepted_case{"diameter_with_a_trailing_point", {"--hole-diameter", "2.MM"}, values("4", "2", "1"), {}},
+                    accepted_case{"thickness_without_a_leading_digit", {"--thickness", ".5"}, values("4", "2", "0.5"), {}},
+                    accepted_case{"thickness_signed_without_a_leading_digit", {"--thickness", "+.6"}, values("4", "2", "0.6"), {}},
+                    accepted_case{"thickness_with_an_exponent_and_unit", {"--thickness", "6E-1mm"}, values("4", "2", "0.6"), {}},
+                    accepted_case{"thickness_negative_zero", {"--thickness", "-0"}, values("4", "2", "0"), {}},
+                    accepted_case{"kerf_without_a_leading_digit", {"--kerf", ".15"}, values("4", "2", "1") + ", kerf 0.15 mm", {}},
+                    accepted_case{"kerf_with_a_plus_sign", {"--kerf", "+0.2"}, values("4", "2", "1") + ", kerf 0.2 mm", {}},
+                    accepted_case{"kerf_with_an_exponent_and_unit", {"--kerf", "2e-1mm"}, values("4", "2", "1") + ", kerf 0.2 mm", {}},
+                    accepted_case{"kerf_negative_zero", {"--kerf", "-0"}, values("4", "2", "1"), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The table --dimensions prints, against the rules: layer L bends round (4 - L) T, its

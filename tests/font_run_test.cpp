@@ -2,6 +2,7 @@
 // five valid sheets and exits 0, with one warning naming the font when it cannot be used.
 #include <random>
 
+#include "crafted_fonts.hpp"
 #include "run_harness.hpp"
 #include "sfnt_edit.hpp"
 
@@ -41,7 +42,7 @@ TEST(run, a_font_gone_mid_run_warns_naming_the_layers_that_fell_back) {
     scratch dir;
     fs::copy_file(std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf", dir / "f.ttf");
     child c = dir.start({.with_font = false, .args = {"--font", "f.ttf"}, .slow_writes = true});
-    ASSERT_TRUE(eventually([&] { return writing(dir, sheet(1), c.pid); }));
+    ASSERT_TRUE(eventually(c, [&] { return writing(dir, sheet(1), c.pid); })) << "the run ended before its second sheet";
     fs::remove(dir / "f.ttf");
     result r = dir.finish(c);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -140,6 +141,35 @@ INSTANTIATE_TEST_SUITE_P(
                       });
                   }, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A font whose ink cannot label the sheets, of each kind: every output of every sheet is the
+// one a run without a font writes, byte for byte, and one warning names the font and why.
+class unreadable_ink : public testing::TestWithParam<std::string> {};
+
+TEST_P(unreadable_ink, labels_every_output_in_the_built_in_face) {
+    const crafted_fonts::crafted_font& font = crafted_fonts::named(GetParam());
+    const std::vector<std::string> outputs = {"--pdf", "a.pdf", "--image-pdf", "b.pdf", "--svg", "--cut"};
+    scratch crafted, none;
+    const bytes made = font.make();
+    std::ofstream(crafted / "f.ttf", std::ios::binary).write(reinterpret_cast<const char*>(made.data()), long(made.size()));
+    std::vector<std::string> args = {"--font", "f.ttf"};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    result r = crafted.run({.with_font = false, .args = args});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.rfind("stencil-sheets: warning: f.ttf: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(font.reason + "; labels use the built-in face on layers 0 to 4\n"), std::string::npos) << r.err;
+    EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+    args[1] = "absent.ttf";
+    ASSERT_EQ(none.run({.with_font = false, .args = args}).status, 0);
+    fs::remove(crafted / "f.ttf");
+    ASSERT_EQ(entries(crafted), entries(none));
+    for (const std::string& name : entries(none)) EXPECT_EQ(file_bytes(crafted / name), file_bytes(none / name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(kinds, unreadable_ink,
+                         testing::Values("each_contour_and_its_reverse", "composites_scaled_to_nothing", "digits_composites_of_1",
+                                         "kerning_of_minus_1200_on_every_pair"),
+                         [](const auto& info) { return info.param; });
 
 // Font paths that cannot be read as a font file at all: each is refused at once with its
 // reason, without waiting for a writer or reading gigabytes.

@@ -16,10 +16,10 @@ TEST(run, killed_while_writing_leaves_old_or_complete_sheets_and_a_named_tempora
     scratch dir;
     for (int layer = 0; layer < 5; ++layer) dir.write(sheet(layer), "old");
     child c = dir.start({.slow_writes = true});
-    bool caught = eventually([&] { return writing(dir, sheet(2), c.pid); });
+    bool caught = eventually(c, [&] { return writing(dir, sheet(2), c.pid); });
     kill(c.pid, SIGKILL);
     result killed = dir.finish(c);
-    ASSERT_TRUE(caught) << "the run ended before it could be killed";
+    ASSERT_TRUE(caught) << "the run ended before it could be killed: " << ending(killed);
     EXPECT_EQ(killed.status, 128 + SIGKILL);
     for (int layer = 0; layer < 5; ++layer) {
         if (layer < 2) {
@@ -63,10 +63,10 @@ TEST_P(interrupted, mid_write) {
     options o{.args = {"--pdf", "sheets.pdf", "--image-pdf", "images.pdf"}, .slow_writes = true};
     if (c.ignored_at_start) o.ignored_signals = {c.signal};
     child run = dir.start(o);
-    bool caught = eventually([&] { return writing(dir, sheet(2), run.pid); });
+    bool caught = eventually(run, [&] { return writing(dir, sheet(2), run.pid); });
     kill(run.pid, c.signal);
     result r = dir.finish(run);
-    ASSERT_TRUE(caught) << "the run ended before the signal";
+    ASSERT_TRUE(caught) << "the run ended before the signal: " << ending(r);
     EXPECT_EQ(r.err, "");
     if (c.ignored_at_start) {
         auto with_pdfs = five_sheets;
@@ -156,10 +156,11 @@ TEST(run, a_neighbour_run_killed_mid_write_takes_nothing_of_the_others) {
     child first = dir.start({.slow_writes = true});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     child second = dir.start({.slow_writes = true});
-    bool caught = eventually([&] { return fs::exists(dir / sheet(0)) && temporary_of(dir, sheet(0), second.pid); });
+    bool caught = eventually(second, [&] { return fs::exists(dir / sheet(0)) && temporary_of(dir, sheet(0), second.pid); });
     kill(second.pid, SIGTERM);
     result killed = dir.finish(second), whole = dir.finish(first);
-    ASSERT_TRUE(caught) << "the second run was not caught writing";
+    ASSERT_TRUE(caught) << "the second run was not caught writing its first sheet after the first run's; the first ended with "
+                        << ending(whole) << "; the second with " << ending(killed);
     EXPECT_EQ(killed.status, 128 + SIGTERM);
     EXPECT_EQ(whole.status, 0);
     EXPECT_EQ(whole.err, "");

@@ -24,8 +24,8 @@ struct laid_out_sheet {
 inline laid_out_sheet laid_out(std::vector<design::shape> shapes, const std::string& font = "",
                                const design::paper& paper = design::a4) {
     std::vector<text::sheet_label> labels;
-    for (const design::shape& s : shapes) {
-        if (const design::label* l = std::get_if<design::label>(&s.geometry)) labels.push_back(text::lay_out_label(*l, font));
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (const auto* l = std::get_if<design::label>(&shapes[i].geometry)) labels.push_back(text::lay_out_label(*l, i, font));
     }
     return {std::move(shapes), std::move(labels), paper};
 }

@@ -9,7 +9,7 @@
 #include "backends/pdf_page.hpp"
 #include "design/shapes.hpp"
 #include "io/memory_destination.hpp"
-#include "outputs/list.hpp"
+#include "outputs/formats.hpp"
 #include "png_check.hpp"
 
 namespace {
@@ -64,7 +64,7 @@ TEST_P(made_for_line, stands_under_the_label_exactly_when_a_value_differs) {
         EXPECT_EQ(labels[1].origin.X, labels[0].origin.X);
         EXPECT_GT(labels[1].origin.Y, labels[0].origin.Y);
         EXPECT_EQ(labels[1].room.top, labels[0].room.bottom) << "rooms that meet without overlapping";
-        EXPECT_LT(labels[1].room.bottom, dimensions_of(layer, c.p.thickness).bottom_y + 28) << "above the grid";
+        EXPECT_LT(labels[1].room.bottom, dimensions_of(layer, c.p).bottom_y + 28) << "above the grid";
     }
 }
 
@@ -93,8 +93,10 @@ TEST(made_for_line, is_drawn_by_every_output_of_the_sheet) {
     for (const text::sheet_label& l : s.labels()) ASSERT_EQ(l.font.message(), "");
     io::memory_destination memory;
     outputs::selection all;
-    all.svg = all.cut = true;
-    for (const auto& out : outputs::outputs_for(all, c.p, memory, "stencil-sheets 9.9")) ASSERT_EQ(out->add(s).message(), "");
+    all.choose("svg"), all.choose("cut-svg"), all.choose("dxf");
+    for (const auto& out : outputs::outputs_for(all, {c.p, memory, "stencil-sheets 9.9", design::layer_count})) {
+        ASSERT_EQ(out->add(s).message(), "");
+    }
     const size_t inked = 6 + size_t(std::count_if(c.line.begin(), c.line.end(), [](char ch) { return ch != ' '; }));
     auto text_of = [&memory](const std::string& name) { return std::string(memory.files[name].begin(), memory.files[name].end()); };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/options.hpp"
+#include "outputs/formats.hpp"
 
 namespace {
 
@@ -46,8 +47,7 @@ TEST_P(parse, reads_each_option_and_names_what_was_wrong) {
     EXPECT_EQ(p.options.font_path, c.want.font_path);
     EXPECT_EQ(p.options.font_given, c.want.font_given);
     EXPECT_EQ(p.options.output_dir, c.want.output_dir);
-    EXPECT_EQ(p.options.outputs.svg, c.want.outputs.svg);
-    EXPECT_EQ(p.options.outputs.pdf, c.want.outputs.pdf);
+    EXPECT_EQ(p.options.outputs.formats, c.want.outputs.formats);
     EXPECT_EQ(p.options.design, c.want.design);
 }
 
@@ -63,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"font", {"--font", "f.ttf"}, action::run, "",
                    with([](cli::options& o) { o.font_path = "f.ttf", o.font_given = true; })},
         parse_case{"pdf_and_svg", {"--svg", "--pdf=/tmp/s.pdf"}, action::run, "",
-                   with([](cli::options& o) { o.outputs.svg = true, o.outputs.pdf = "/tmp/s.pdf"; })},
+                   with([](cli::options& o) { o.outputs.choose("svg"), o.outputs.choose("pdf", "/tmp/s.pdf"); })},
         parse_case{"value_that_looks_like_an_option", {"--pdf", "--svg"}, action::run, "",
-                   with([](cli::options& o) { o.outputs.pdf = "--svg"; })},
+                   with([](cli::options& o) { o.outputs.choose("pdf", "--svg"); })},
         parse_case{"paper_in_any_case", {"--paper", "LETTER"}, action::run, "",
                    with([](cli::options& o) { o.design.paper = design::letter; })},
         parse_case{"pitch_fit", {"--pitch-fit=Exact"}, action::run, "",
@@ -81,7 +81,43 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"unknown_short_in_a_cluster", {"-hx"}, action::usage_error, "invalid option -- 'x'", {}},
         parse_case{"missing_value", {"--pdf"}, action::usage_error, "option '--pdf' requires an argument", {}},
         parse_case{"operand", {"-o", "d", "sheets"}, action::usage_error, "extra operand 'sheets'", {}},
-        parse_case{"options_after_an_operand", {"sheets", "--svg"}, action::usage_error, "extra operand 'sheets'", {}}),
+        parse_case{"options_after_an_operand", {"sheets", "--svg"}, action::usage_error, "extra operand 'sheets'", {}},
+        // Reading stops at the operand: what follows it is not read, a wrong option included.
+        parse_case{"a_wrong_option_after_an_operand", {"sheets", "--bogus"}, action::usage_error, "extra operand 'sheets'", {}},
+        parse_case{"a_missing_value_after_an_operand", {"sheets", "--pdf"}, action::usage_error, "extra operand 'sheets'", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every option of the table of formats is an option of the command line and a line of its
+// help, and asks for the formats of its rows alone (a document's by the name given), besides
+// the sheets.
+TEST(format_options, come_from_the_table_of_formats) {
+    const std::string help = cli::usage();
+    for (const outputs::format& f : outputs::formats()) {
+        if (!f.option) continue;
+        const std::string option = std::string("--") + f.option;
+        EXPECT_NE(help.find("\n      " + option + (f.suffix ? " " : " FILE ")), std::string::npos) << option;
+        const cli::parsed p = parse_args(f.suffix ? std::vector<std::string>{option} : std::vector<std::string>{option, "d.pdf"});
+        ASSERT_EQ(p.what, action::run) << p.error.message();
+        outputs::selection want;
+        for (const outputs::format& g : outputs::formats()) {
+            if (g.option && std::string(g.option) == f.option) want.choose(g.name, g.suffix ? "" : "d.pdf");
+        }
+        EXPECT_EQ(p.options.outputs.formats, want.formats) << option;
+        EXPECT_TRUE(p.options.outputs.chosen(f.name)) << option;
+    }
+}
+
+// A usage error names the option it concerns, as the web page shows it beside its field.
+TEST(usage_errors, name_their_option) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--pitch", "0x4"}, "pitch"}, {{"--paper=a6"}, "paper"}, {{"--pitch-fit", "x"}, "pitch-fit"},
+        {{"--kerf", "1"}, "kerf"},     {{"--bogus"}, ""},        {{"extra"}, ""},
+    };
+    for (const auto& [args, option] : cases) {
+        const cli::parsed p = parse_args(args);
+        EXPECT_EQ(p.error.kind(), io::kind::usage) << args[0];
+        EXPECT_EQ(p.error.option(), option) << args[0];
+    }
+}
 
 }  // namespace

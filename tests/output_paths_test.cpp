@@ -40,7 +40,7 @@ const std::string deep_dir = long_relative_path(PATH_MAX - 1 - sheet(0).size() -
 // Renames the output directory d to e while the run writes its third sheet, then sends `sig`.
 std::function<void(const scratch&, const child&)> rename_output_dir_mid_run(int sig) {
     return [sig](const scratch& dir, const child& c) {
-        EXPECT_TRUE(eventually([&] { return writing(dir / "d", sheet(2), c.pid); })) << "not caught writing";
+        EXPECT_TRUE(eventually(c, [&] { return writing(dir / "d", sheet(2), c.pid); })) << "not caught writing";
         fs::rename(dir / "d", dir / "e");
         if (sig) kill(c.pid, sig);
     };

@@ -14,7 +14,7 @@
 #include "backends/raster_sheet.hpp"
 #include "file/directory_destination.hpp"
 #include "io/memory_destination.hpp"
-#include "outputs/list.hpp"
+#include "outputs/run.hpp"
 #include "png_check.hpp"
 #include "scratch_dir.hpp"
 
@@ -45,10 +45,9 @@ struct output_case {
 
 void PrintTo(const output_case& c, std::ostream* os) { *os << c.name; }
 
-outputs::selection only(void (*set)(outputs::selection&)) {
+outputs::selection only(std::map<std::string, std::string> formats) {
     outputs::selection s;
-    s.sheets = false;
-    set(s);
+    s.formats = std::move(formats);
     return s;
 }
 
@@ -59,31 +58,29 @@ std::vector<std::string> per_sheet(const std::string& suffix) {
 }
 
 const output_case every_output[] = {
-    {"png_sheets", only([](outputs::selection& s) { s.sheets = true; }), per_sheet(".png")},
-    {"svg_drawings", only([](outputs::selection& s) { s.svg = true; }), per_sheet(".svg")},
-    {"cut_files", only([](outputs::selection& s) { s.cut = true; }), [] {
+    {"png_sheets", only({{"png", ""}}), per_sheet(".png")},
+    {"svg_drawings", only({{"svg", ""}}), per_sheet(".svg")},
+    {"cut_files", only({{"cut-svg", ""}, {"dxf", ""}}), [] {
          std::vector<std::string> names = per_sheet(".cut.svg"), dxf = per_sheet(".dxf");
          names.insert(names.end(), dxf.begin(), dxf.end());
          return names;
      }()},
-    {"vector_pdf", only([](outputs::selection& s) { s.pdf = "sheets.pdf"; }), {"sheets.pdf"}},
-    {"image_pdf", only([](outputs::selection& s) { s.image_pdf = "images.pdf"; }), {"images.pdf"}},
+    {"vector_pdf", only({{"pdf", "sheets.pdf"}}), {"sheets.pdf"}},
+    {"image_pdf", only({{"image-pdf", "images.pdf"}}), {"images.pdf"}},
 };
 
-// A run of these outputs into `d`: the first failure each add or finish gave, in order.
+// The failures a run tells, in order.
+struct failures final : outputs::run_events {
+    std::vector<io::status> told;
+    void failed(const io::status& s) override { told.push_back(s); }
+};
+
+// A run of these outputs into `d`: the failure each add or finish gave, in order.
 std::vector<io::status> run(const outputs::selection& s, const parameters& p, io::destination& d) {
-    std::vector<io::status> failures;
-    auto list = outputs::outputs_for(s, p, d, "stencil-sheets 9.9");
-    for (int layer = 0; layer < layer_count; ++layer) {
-        const outputs::sheet sheet(layer, p, iosevka);
-        for (const auto& out : list) {
-            if (io::status st = out->add(sheet); !st.ok()) failures.push_back(st);
-        }
-    }
-    for (const auto& out : list) {
-        if (io::status st = out->finish(); !st.ok()) failures.push_back(st);
-    }
-    return failures;
+    failures f;
+    const bool all_written = outputs::run(s, p, d, "stencil-sheets 9.9").make(iosevka, f);
+    EXPECT_EQ(all_written, f.told.empty());
+    return f.told;
 }
 
 class every_output_test : public testing::TestWithParam<output_case> {};
@@ -95,10 +92,9 @@ TEST_P(every_output_test, writes_the_files_it_names_alike_into_memory_and_a_dire
     io::memory_destination memory;
     scratch_dir dir;
     file::directory_destination directory(dir.path().string());
-    auto list = outputs::outputs_for(c.selection, {}, memory, "stencil-sheets 9.9");
     std::vector<std::string> named;
-    for (const auto& out : list) {
-        for (const outputs::file_name& f : out->files()) named.push_back(f.name);
+    for (const outputs::file_name& f : outputs::run(c.selection, {}, memory, "stencil-sheets 9.9").files()) {
+        named.push_back(f.name);
     }
     EXPECT_EQ(named, c.files);
     EXPECT_EQ(run(c.selection, {}, memory).size(), 0u);
@@ -139,14 +135,48 @@ TEST_P(every_output_test, a_file_that_cannot_be_written_is_named_with_the_system
 INSTANTIATE_TEST_SUITE_P(outputs, every_output_test, testing::ValuesIn(every_output),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A run asked for some of its files keeps only the outputs that write them, and makes only
+// the sheets they need: a sheet's file its own sheet, a document every sheet.
+TEST(run, asked_for_some_files_keeps_their_outputs_and_makes_the_sheets_they_need) {
+    struct counted final : outputs::run_events {
+        std::vector<int> layers;
+        void failed(const io::status& s) override { ADD_FAILURE() << s.message(); }
+        void made(const outputs::sheet& s, int done, int total) override {
+            layers.push_back(s.layer());
+            EXPECT_EQ(done, int(layers.size()));
+            EXPECT_GE(total, done);
+        }
+    };
+    struct asked_case {
+        std::vector<std::string> names;
+        std::vector<int> layers;
+        std::vector<std::string> made;
+    };
+    const asked_case cases[] = {
+        {{"out-0002.svg"}, {2}, {"out-0002.svg"}},
+        {{"out-0003.dxf", "out-0001.png"}, {1, 3}, {"out-0001.dxf", "out-0001.png", "out-0003.dxf", "out-0003.png"}},
+        {{"out-0004.png", "stencil-sheets.pdf"}, {0, 1, 2, 3, 4}, {"out-0000.png", "out-0001.png", "out-0002.png",
+                                                                  "out-0003.png", "out-0004.png", "stencil-sheets.pdf"}},
+    };
+    for (const auto& [names, layers, files] : cases) {
+        io::memory_destination memory;
+        outputs::run run(outputs::every_format(), {}, memory, "stencil-sheets 9.9");
+        run.only(names);
+        counted events;
+        EXPECT_TRUE(run.make("", events));
+        EXPECT_EQ(events.layers, layers) << names[0];
+        std::vector<std::string> made;
+        for (const auto& [name, bytes] : memory.files) made.push_back(name);
+        EXPECT_EQ(made, files);
+    }
+}
+
 // Both SVG outputs are well-formed XML to xmllint.
 TEST(svg_outputs, xmllint_accepts_every_file) {
     if (!installed("xmllint")) GTEST_SKIP() << "xmllint is not installed (Debian: libxml2-utils)";
     scratch_dir dir;
     file::directory_destination directory(dir.path().string());
-    outputs::selection s;
-    s.sheets = false, s.svg = s.cut = true;
-    ASSERT_EQ(run(s, {}, directory).size(), 0u);
+    ASSERT_EQ(run(only({{"svg", ""}, {"cut-svg", ""}}), {}, directory).size(), 0u);
     std::string files;
     for (const std::string& name : dir.entries()) {
         if (name.ends_with(".svg")) files += " " + (dir / name).string();
@@ -213,9 +243,8 @@ TEST_P(svg_rendering, agrees_with_the_raster_sheet) {
     const outputs::sheet sheet(c.layer, {}, c.with_font ? iosevka : "");
     ASSERT_EQ(sheet.label().font.ok(), c.with_font);
     io::memory_destination memory;
-    outputs::selection s;
-    s.sheets = false, (cut ? s.cut : s.svg) = true;
-    ASSERT_EQ(outputs::outputs_for(s, {}, memory, "stencil-sheets 9.9").front()->add(sheet).message(), "");
+    const outputs::selection s = only({{cut ? "cut-svg" : "svg", ""}});
+    ASSERT_EQ(outputs::outputs_for(s, {{}, memory, "stencil-sheets 9.9", layer_count}).front()->add(sheet).message(), "");
     std::string document = text_of(memory.files.at("out-000" + std::to_string(c.layer) + (cut ? ".cut.svg" : ".svg")));
     if (cut) {
         const std::string hairline = "stroke-width=\"0.0254\"", wide = "stroke-width=\"0.25\"";

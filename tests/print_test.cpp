@@ -24,10 +24,13 @@ struct paper_case {
     const char* media_box;     // as the PDFs state it, in points
     const char* pdfinfo_size;  // poppler's "Page size:" line
     size_t made_for_glyphs;    // inked in the line under the label, "pitch 4 mm, ... letter"
+    // The grid's strokes: its 200 squares, and off A4 those of the inch scale: its line, 33
+    // ticks, 14 strokes of numerals and 5 of "in".
+    size_t grid_strokes;
 };
 
-const paper_case a4{"a4", 6300, 8910, "[0 0 595.2756 841.8898]", "595.276 x 841.89 pts (A4)", 0};
-const paper_case letter{"letter", 6477, 8382, "[0 0 612.0000 792.0000]", "612 x 792 pts (letter)", 35};
+const paper_case a4{"a4", 6300, 8910, "[0 0 595.2756 841.8898]", "595.276 x 841.89 pts (A4)", 0, 200};
+const paper_case letter{"letter", 6477, 8382, "[0 0 612.0000 792.0000]", "612 x 792 pts (letter)", 35, 200 + 1 + 33 + 14 + 5};
 
 void PrintTo(const paper_case& c, std::ostream* os) { *os << c.name; }
 
@@ -176,7 +179,7 @@ TEST_P(vector_pdf, is_five_labelled_pages_of_paths_on_named_layers) {
         EXPECT_EQ(painted["(Divider)"], std::make_pair(size_t(divider[layer]), size_t(0)));
         EXPECT_EQ(painted["(Label)"], std::make_pair(size_t(0), size_t(6) + paper.made_for_glyphs))
             << "\"Layer N\": six inked glyphs, and those of the line of what it was made for";
-        EXPECT_EQ(painted["(Reference grid)"], std::make_pair(size_t(200), size_t(0)));
+        EXPECT_EQ(painted["(Reference grid)"], std::make_pair(paper.grid_strokes, size_t(0)));
     }
 }
 
@@ -294,7 +297,8 @@ TEST(vector_pdf_file, is_the_same_bytes_again_and_fails_on_its_own) {
 
 // The paper sizes every output; the drawing keeps its millimetres from the top-left corner,
 // so a Letter sheet is the A4 sheet's pixels where both pages are, and white paper beyond,
-// but for the line under its label that says it is made for Letter paper.
+// but for the line under its label that says it is made for Letter paper and the inch scale
+// under the grid.
 TEST(paper, letter_sizes_every_output_and_moves_no_pixel) {
     const scratch &on_letter = run_on(letter), &on_a4 = run_on(a4);
     for (int layer = 0; layer < 5; ++layer) {
@@ -308,13 +312,18 @@ TEST(paper, letter_sizes_every_output_and_moves_no_pixel) {
         // outline, to the grid's stroke.
         const double outline_bottom = 80.98;
         const int line_top = int((outline_bottom + 14.5) * 30), line_bottom = int((outline_bottom + 28) * 30);
-        long moved = 0, inked_beyond = 0, made_for = 0;
+        // The inch scale's strokes, 3 mm under the grid's 8 mm, 4 mm deep and 105.5 mm long,
+        // and a pixel of their edges round them.
+        const int scale_top = int((outline_bottom + 39 - 0.125) * 30) - 1, scale_bottom = int((outline_bottom + 43 + 0.125) * 30) + 1;
+        const int scale_right = int((10 + 105.5 + 0.125) * 30) + 1;
+        long moved = 0, inked_beyond = 0, made_for = 0, inch_scale = 0;
         for (int y = 0; y < l.height; ++y) {
             for (int x = 0; x < l.width; ++x) {
                 const uint8_t* p = &l.rgb[3 * (size_t(y) * size_t(l.width) + size_t(x))];
                 if (x < a.width && y < a.height) {
                     const bool same = std::equal(p, p + 3, &a.rgb[3 * (size_t(y) * size_t(a.width) + size_t(x))]);
-                    (y >= line_top && y < line_bottom && x < 3300 ? made_for : moved) += !same;
+                    const bool scale = y >= scale_top && y <= scale_bottom && x <= scale_right;
+                    (y >= line_top && y < line_bottom && x < 3300 ? made_for : scale ? inch_scale : moved) += !same;
                 } else {
                     inked_beyond += p[0] != 255 || p[1] != 255 || p[2] != 255;
                 }
@@ -323,6 +332,7 @@ TEST(paper, letter_sizes_every_output_and_moves_no_pixel) {
         EXPECT_EQ(moved, 0);
         EXPECT_EQ(inked_beyond, 0);
         EXPECT_GT(made_for, 2000) << "the line under the label";
+        EXPECT_GT(inch_scale, 30000) << "the inch scale";
         const bytes svg = png_check::read_file(on_letter / ("out-000" + std::to_string(layer) + ".svg"));
         EXPECT_NE(std::string(svg.begin(), svg.end()).find("width=\"215.9mm\" height=\"279.4mm\" viewBox=\"0 0 215.9 279.4\""),
                   std::string::npos);

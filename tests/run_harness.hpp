@@ -198,6 +198,14 @@ private:
             if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0) _exit(121);
         }
         execve(EXECUTABLE, argv, env);
+        // Dropped to nobody, the program is out of reach when a directory on its path is closed
+        // to others (a build under /root, or in a directory made by mktemp -d).
+        static constexpr char not_run[] = "run harness: cannot execute " EXECUTABLE "\n";
+        static constexpr char not_reached[] =
+            "run harness: cannot execute " EXECUTABLE " as nobody: a directory on its path is closed to others\n";
+        const bool unreached = errno == EACCES && getuid() == nobody;
+        [[maybe_unused]] ssize_t told =
+            unreached ? ::write(2, not_reached, sizeof not_reached - 1) : ::write(2, not_run, sizeof not_run - 1);
         _exit(127);
     }
 
@@ -214,14 +222,28 @@ private:
     mutable std::vector<fs::path> outputs_;
 };
 
-// Polls until `ready` holds; false when it still does not at the deadline.
-inline bool eventually(const std::function<bool()>& ready) {
+// Whether the run has ended, without collecting it: finish() still does.
+inline bool ended(const child& c) {
+    siginfo_t info{};
+    return waitid(P_PID, id_t(c.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == c.pid;
+}
+
+// Polls until `ready` holds while the run goes on; false as soon as the run has ended without
+// it (it exited at once, say, or never started), or when it still does not at the deadline.
+inline bool eventually(const child& run, const std::function<bool()>& ready) {
     auto deadline = std::chrono::steady_clock::now() + run_deadline;
     while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (ended(run) || std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// How a run ended, for a test's message.
+inline std::string ending(const result& r) {
+    std::string how = r.signal ? "killed by signal " + std::to_string(r.signal) : "exit status " + std::to_string(r.status);
+    std::string err = r.err.ends_with('\n') ? r.err.substr(0, r.err.size() - 1) : r.err;
+    return how + (err.empty() ? ", nothing on stderr" : ", stderr: " + err);
 }
 
 // The temporary file that the run `pid` writes sheet `name` to, when there is one:

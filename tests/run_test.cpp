@@ -45,8 +45,11 @@ TEST(run, writes_five_valid_sheets_silently_and_the_same_bytes_again) {
 
 // Without the fitting options every file is byte for byte what it always was: the SHA-256
 // of each file a run writes with every output switched on, as the program of commit f163db7
-// wrote them, for the run with no other option, a fitted one and one on Letter paper. When
-// a change of bytes is meant, the test names each file that differs with its new hash: put
+// wrote them, for the run with no other option, a fitted one and one on Letter paper (whose
+// sheets have carried an inch scale under the grid since, the cut files' left alone); and a
+// run with a kerf, whose cut files are offset for it (as of commit 9b7750d) and whose other
+// files are the default run's. When a change of bytes is meant, the test names each file
+// that differs with its new hash: put
 // those in the table (or take them by hand: in an empty directory holding a link to
 // assets/, `stencil-sheets OPTIONS --pdf a.pdf --image-pdf b.pdf --svg --cut`, then
 // `sha256sum *`), and say in the commit why the bytes changed.
@@ -106,28 +109,50 @@ const pinned_file pinned[] = {
     {"fitted", "out-0004.dxf", "73e6d05aa11fbe8f63e7cccd163b4ce90ae90085a3c3bf1b94a5afb6fb2a4bf3"},
     {"fitted", "out-0004.png", "e82b75e33b4a13590afc57de070b7fa0d6ecaf5155712bb83e354dc3f96f5ebf"},
     {"fitted", "out-0004.svg", "9e43f01e6041dbe11b23530b066f59dd1a6691fb6f3b05bc6dde08eef709bb9f"},
-    {"letter", "a.pdf", "eead7708d41425a66e479636b7e76e5d5054d567f94c2d37dd3842f74173e303"},
-    {"letter", "b.pdf", "dbf7b3093eab4257bb4c30cdf7a51016c0397ca36bbac7536f5a60e7a71e345c"},
+    {"letter", "a.pdf", "703abbc20ffaaf40d31554e3029ce3963ae50f8a1c15df204c7026539c9c96fc"},
+    {"letter", "b.pdf", "d6f3926146b5bfc9d6a9e3c345a571e790063178629bb051d6aa003a5ea72ca3"},
     {"letter", "out-0000.cut.svg", "2da402237179809736d6c51fdd66a14c9c8d962a07c18ed4447b6fd3a64c613b"},
     {"letter", "out-0000.dxf", "3119118d04bd749b54118c9b1a71d676eef2bf75d4b06592911d70254bb05df7"},
-    {"letter", "out-0000.png", "e878c30a34cc473098c9dfe70bf7f8d691251836bcbbf32ef882a3633998c1f3"},
-    {"letter", "out-0000.svg", "61e39f29bef22b5e9ec74af10871d37f739dba388d78cf3ce477b370fd6847c9"},
+    {"letter", "out-0000.png", "3f883f2aeed962ab8364a01eeba9e7d94c1f4c5476110335101aa3b1ff8d18e6"},
+    {"letter", "out-0000.svg", "92e7043e2deb527e974a827a92df75edb034f5e4b07738f4a796a2b786bfc115"},
     {"letter", "out-0001.cut.svg", "364d6df27876af7a4a7bb2bae686ba1287ba36bf347ed0bbe6ccb4afb8b9d190"},
     {"letter", "out-0001.dxf", "dd3e10009d5c0fce31b6fbbdf0517b6521aa4a9b367389a70ec6a4b5a0eff177"},
-    {"letter", "out-0001.png", "7928b64a6d34cd016cb0e550a206b78b6fc57871d516458b18efcc43c42043f1"},
-    {"letter", "out-0001.svg", "1b43747b93a28cc926a39639a009fe8abba0cf45160ee77ce19f003d90c85c74"},
+    {"letter", "out-0001.png", "b9ae6a11fc3554f8226fdea17b7f0affe8fc3a75c771bcc4ebacd1d7facca915"},
+    {"letter", "out-0001.svg", "a2fe1dc09365c852ca7716302d856dfb759f69819347dc49d01b03a9309a6365"},
     {"letter", "out-0002.cut.svg", "58ea153d26ec3f7bc8b05ade32390a655e2cc9b01123ef21608526268aa3d683"},
     {"letter", "out-0002.dxf", "a3dc83dbf785845c8710f2287bb3f260ffb64cc538b58e4dd8843efd4a2b0024"},
-    {"letter", "out-0002.png", "f497f8e5b611e74e7832dfd80c05b70dac8679a76b36a25d33e1a25cc81e2b6a"},
-    {"letter", "out-0002.svg", "7bc2eaec454748378626ce0fa376520eb4c75868245dc8c12e29f1aba728e8b5"},
+    {"letter", "out-0002.png", "1ed13a420762eea4b0b7df8a84a5e752aecbe45d892043e577c3964697862e03"},
+    {"letter", "out-0002.svg", "cb4c7a43950c4ce05bf7843e2827faaf269d097226b8b085dbf34d991689fb07"},
     {"letter", "out-0003.cut.svg", "51803af9039b756744cb5c8363b9069ebe10b5e1a2f093b8056bfd38ea855ea6"},
     {"letter", "out-0003.dxf", "9ead178b8a8ee3bbcfc1cedcc61447d707a64bef9d7da0794bcef87b02cc59cf"},
-    {"letter", "out-0003.png", "6ca809b042d2de283572387cc6b35bfb1bcbb5437941ff10acbb2f94c238a702"},
-    {"letter", "out-0003.svg", "d672e09d67feb4e7a9957c22eeaa0d660cfda876f256cd97f9aadca5ba55c9a3"},
+    {"letter", "out-0003.png", "bdd74aa43d2a66feba68bcfa665466e654298c179fb31b9dcde27789f9a0fb04"},
+    {"letter", "out-0003.svg", "80ef08c4b6d2523c9816ebc53d4d1f3fd4160e0c123df23a7c2d9a9bb63aefe0"},
     {"letter", "out-0004.cut.svg", "24fdbe61ad207e73300d771dd252442c1fa9957980ac176d08842ff7539efaf2"},
     {"letter", "out-0004.dxf", "16909ec44027bada4c8a8f791bf011cd6cffd5c5f65082213e97c75d654d80d3"},
-    {"letter", "out-0004.png", "141361fecd87d5ac810319b1eee17030d3c97a567463b746d5235a17de1859d1"},
-    {"letter", "out-0004.svg", "4d49a02e70d0b8039506f756ee151087ce8731ad45561b6fbab5ecf17ad90a86"},
+    {"letter", "out-0004.png", "893911b6a21f92a3afcace734b1780f870531eee22edda5a1e865f89ab894bf6"},
+    {"letter", "out-0004.svg", "2fde603b1909a79f684a603198a301c7a467c0dfc46048b757b103b1ed467083"},
+    {"kerfed", "a.pdf", "94ba81b2498750697ae99ee023d686baa65215260e445f2d63ce045edac2a31e"},
+    {"kerfed", "b.pdf", "a57721707274c256c66c88161acf3032d6baceee22d9824aee2fa52009029800"},
+    {"kerfed", "out-0000.cut.svg", "42377941a5a8659c6ef93e56ab23b04ee2d842ff7f8236ffd96cbceb08439f3c"},
+    {"kerfed", "out-0000.dxf", "19ad723ec713496faa7ccbee451a0d02fb233c23755954416a6e3e6fa71cd2df"},
+    {"kerfed", "out-0000.png", "1da13f1e760a91dcbb0f1daa84696f197ae85adda67be5176366064e0d8cf49b"},
+    {"kerfed", "out-0000.svg", "8509178d66eb2f40dba911fb494b11149d2273864cfad2841531d7e8c0240127"},
+    {"kerfed", "out-0001.cut.svg", "e1c9da4bd43851efa9288b3ef7e6b0d6a36ef1d08bbefccf3dff2a07ac9fe2bc"},
+    {"kerfed", "out-0001.dxf", "bf9aee4e32c9580ae9582302f9291a9942836de4c336cc51f37c5262ffdfa099"},
+    {"kerfed", "out-0001.png", "8d7a69103a2c85297e86bb8afe63bae737c63ef3003d1cae49cf2bfbd2c022aa"},
+    {"kerfed", "out-0001.svg", "3e9806ea6164260be1003abb684850d5cff5ed465c74739da7b75a7bc795c31e"},
+    {"kerfed", "out-0002.cut.svg", "b9f50df12d70b084e3486ac32043d7b2e40086c2f7a49820550bcf0f552b8ef4"},
+    {"kerfed", "out-0002.dxf", "e39fd08d0e3f3d578b1de850de2871970cae926eae55fe3434e55f0d0c47d09f"},
+    {"kerfed", "out-0002.png", "649b376e6bc9a5a3b28383e431ca38fc977e2d5b4032be92292d02a43e9fe7c7"},
+    {"kerfed", "out-0002.svg", "b60f7eea072b20b098a19586b1ef77d8d50641bbe94802598ea23d957073b053"},
+    {"kerfed", "out-0003.cut.svg", "8f0c2b2040af8bd16123ebdbe6cf4bde47ac614ff2f8700aad5a51e9f58016e9"},
+    {"kerfed", "out-0003.dxf", "f98cafd606e4cbec54122f82d2d9ec17cdee2b1f41735adef8ff5708a7848163"},
+    {"kerfed", "out-0003.png", "f58d846a592acdb5e4dcfc6460c9d9abbe83539a4479b879404b05dff50ee43e"},
+    {"kerfed", "out-0003.svg", "c8dbc656a5ebf2a0b975e6bfeddfde46f1dc0d3c3ed600eabe6b888d436f6581"},
+    {"kerfed", "out-0004.cut.svg", "1b5523e845c6dea7eac8bef9950ee6a11d713aa5cf8d16ee644dd240f3b4e985"},
+    {"kerfed", "out-0004.dxf", "0bbe3dca2c4da6048751ac55a3acb503f61eb5f9230b78689d14d31cbcb842cb"},
+    {"kerfed", "out-0004.png", "442295ffe45c3ffdfe474cf2f0bab356c488de38e2c13e09d7966eabf68550f2"},
+    {"kerfed", "out-0004.svg", "9152497086cbbabefcaa07337f00fac8ed647ed78f5f5f08007eaf35dcb4ba0e"},
 };
 
 const std::vector<std::string> every_output = {"--pdf", "a.pdf", "--image-pdf", "b.pdf", "--svg", "--cut"};
@@ -167,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(pinned, output_bytes,
                          testing::Values(pinned_run{"default", {}},
                                          pinned_run{"fitted", {"--pitch", "7spi", "--hole-diameter", "1.2",
                                                                "--thickness", "0.6"}},
-                                         pinned_run{"letter", {"--paper", "letter"}}),
+                                         pinned_run{"letter", {"--paper", "letter"}},
+                                         pinned_run{"kerfed", {"--kerf", "0.2"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,10 +1,18 @@
 // The shapes of one kind in one feature of a sheet, in drawing order, for the design's tests.
 #pragma once
 
+#include <ostream>
 #include <variant>
 #include <vector>
 
 #include "design/shapes.hpp"
+
+namespace design {
+
+// A set of parameters in a test's name or message: what describe() names.
+inline void PrintTo(const parameters& p, std::ostream* os) { *os << describe(p); }
+
+}  // namespace design
 
 namespace test_support {
 

@@ -33,7 +33,8 @@ TEST(png_sheets, decode_to_the_page_raster) {
     const outputs::sheet s(3, {}, std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
     ASSERT_EQ(s.label().font.message(), "");
     io::memory_destination files;
-    outputs::png_sheets out(files);
+    const outputs::format& png = *outputs::format_named("png");
+    outputs::png_sheets out(png, {s.parameters(), files, "stencil-sheets 9.9", design::layer_count});
     ASSERT_EQ(out.add(s).message(), "");
     const raster::canvas dc = backends::draw_raster_sheet(s.drawing());
     png_check::image img = png_check::decode(files.files.at("out-0003.png"));

@@ -64,4 +64,41 @@ TEST(status, names_its_file_once_and_says_file_then_reason) {
     EXPECT_EQ(own.reason(), "not a TrueType font");  // the first failure stays
 }
 
+// Whatever comes later, by errno, in words or as another status, the first failure stays.
+TEST(status, a_later_failure_never_replaces_the_first) {
+    const io::status later[] = {io::status::failure(EIO, "b.png"), io::status::failure("not a TrueType font", "b.ttf"),
+                                io::status::failure(io::kind::memory, "out of memory"), io::status::usage("--pitch 'x'", "pitch")};
+    for (const io::status& first : {io::status::failure(ENOSPC, "a.png"), io::status::failure("the document is incomplete", "a.pdf")}) {
+        for (const io::status& then : later) {
+            io::status s = first;
+            EXPECT_FALSE(s.fail(then));
+            EXPECT_FALSE(s.fail(EPIPE));
+            EXPECT_FALSE(s.fail("later"));
+            EXPECT_EQ(s.message(), first.message()) << "after " << then.message();
+            EXPECT_EQ(s.kind(), io::kind::file);
+        }
+    }
+}
+
+// A failure given no reason is still a failure, in EIO's words.
+TEST(status, a_failure_without_a_reason_is_never_fine) {
+    io::status recorded;
+    EXPECT_FALSE(recorded.fail(std::string()));
+    const io::status failures[] = {recorded, io::status::failure(std::string(), "a.png"),
+                                   io::status::failure(io::kind::font, ""), io::status::usage("")};
+    for (const io::status& s : failures) {
+        EXPECT_FALSE(s.ok());
+        EXPECT_EQ(s.reason(), std::strerror(EIO));
+    }
+    EXPECT_EQ(failures[1].message(), std::string("a.png: ") + std::strerror(EIO));
+}
+
+// A message is one line: every control character of its file or its reason shown escaped,
+// everything else (UTF-8 included) as it is.
+TEST(status, a_message_shows_control_characters_escaped) {
+    const io::status s = io::status::failure("--pitch '4\nstencil-sheets: all files written': not a pitch", "out\x1b[2J/\t\x7f\r");
+    EXPECT_EQ(s.message(), "out\\x1b[2J/\\t\\x7f\\r: --pitch '4\\nstencil-sheets: all files written': not a pitch");
+    EXPECT_EQ(io::one_line(std::string("caf\xc3\xa9 \\n\0", 9)), std::string("caf\xc3\xa9 \\n\\x00"));
+}
+
 }  // namespace

@@ -113,16 +113,24 @@ TEST(path_of, a_rounded_rectangle_is_four_edges_and_eight_corner_pieces) {
     EXPECT_NEAR(s.segments.back().to.y, 10, 1e-12);
 }
 
-// Each built-in cell's runs cover exactly its set pixels, in millimetres.
-TEST(label_outlines, the_built_in_face_covers_its_set_pixels) {
+// Each built-in cell's runs cover exactly its set pixels, in millimetres, and its outline
+// is its runs as closed rectangles.
+TEST(label_inked, the_built_in_face_is_runs_covering_its_set_pixels) {
     design::label l{"Layer 0", {10, 90.98}};
     double area = 0;
-    std::vector<backends::glyph_outline> glyphs = backends::label_outlines(text::lay_out_label(l, "").glyphs);
+    const std::vector<text::label_glyph> glyphs = text::lay_out_label(l, 0, "").inked;
     EXPECT_EQ(glyphs.size(), 6u);  // the space has no ink
-    for (const backends::glyph_outline& g : glyphs) {
-        for (const geometry::cubic_subpath& run : g) {
+    for (const text::label_glyph& g : glyphs) {
+        EXPECT_TRUE(g.contours.empty());
+        ASSERT_EQ(g.outline.size(), g.runs.size());
+        for (size_t i = 0; i < g.runs.size(); ++i) {
+            const text::ink_run& r = g.runs[i];
+            const geometry::cubic_subpath& run = g.outline[i];
+            area += (r.right - r.left) * (r.bottom - r.top);
             ASSERT_EQ(run.segments.size(), 3u);
-            area += (run.segments[0].to.x - run.start.x) * (run.segments[1].to.y - run.segments[0].to.y);
+            EXPECT_TRUE(run.closed);
+            EXPECT_TRUE(run.start.x == r.left && run.start.y == r.top);
+            EXPECT_TRUE(run.segments[1].to.x == r.right && run.segments[1].to.y == r.bottom);
         }
     }
     int set = 0;
@@ -134,23 +142,26 @@ TEST(label_outlines, the_built_in_face_covers_its_set_pixels) {
     EXPECT_NEAR(area, set / (30.0 * 30.0), 1e-9);
 }
 
-// In a TrueType face, each inked glyph is one outline whose points are the layout's, in mm.
-TEST(label_outlines, truetype_glyphs_are_the_layouts_contours_in_millimetres) {
+// In a TrueType face, each inked glyph's contours and outline are the layout's, in mm.
+TEST(label_inked, truetype_glyphs_are_the_layouts_contours_in_millimetres) {
     design::label l{"Layer 4", {10, 90.98}};
-    const text::sheet_label label = text::lay_out_label(l, std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
+    const text::sheet_label label = text::lay_out_label(l, 0, std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
     ASSERT_TRUE(label.font.ok()) << label.font.message();
     const std::vector<text::placed_glyph>& placed = label.glyphs.glyphs;
-    std::vector<backends::glyph_outline> glyphs = backends::label_outlines(label.glyphs);
+    const std::vector<text::label_glyph>& glyphs = label.inked;
     size_t inked = 0;
     for (const text::placed_glyph& g : placed) inked += !g.contours.empty();
     ASSERT_EQ(glyphs.size(), inked);
     size_t k = 0;
     for (const text::placed_glyph& g : placed) {
         if (g.contours.empty()) continue;
-        ASSERT_EQ(glyphs[k].size(), g.contours.size());
+        ASSERT_EQ(glyphs[k].outline.size(), g.contours.size());
+        ASSERT_EQ(glyphs[k].contours.size(), g.contours.size());
+        EXPECT_TRUE(glyphs[k].runs.empty());
         for (size_t c = 0; c < g.contours.size(); ++c) {
-            EXPECT_NEAR(glyphs[k][c].start.x, g.contours[c].start.x / 30, 1e-12);
-            EXPECT_NEAR(glyphs[k][c].start.y, g.contours[c].start.y / 30, 1e-12);
+            EXPECT_NEAR(glyphs[k].outline[c].start.x, g.contours[c].start.x / 30, 1e-12);
+            EXPECT_NEAR(glyphs[k].outline[c].start.y, g.contours[c].start.y / 30, 1e-12);
+            EXPECT_NEAR(glyphs[k].contours[c].segments.back().to.x, g.contours[c].segments.back().to.x / 30, 1e-12);
         }
         ++k;
     }

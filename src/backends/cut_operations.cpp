@@ -74,9 +74,10 @@ std::vector<cut_step> cut_order(const std::vector<design::shape>& shapes, double
     fcoords at = {0, 0};
     for (const cut_group& group : groups) {
         std::vector<design::shape> members;
-        for (const design::shape& s : shapes) {
+        std::vector<size_t> indices;
+        for (size_t i = 0; i < shapes.size(); ++i) {
             for (feature f : group.features) {
-                if (s.feature == f) members.push_back(s);
+                if (shapes[i].feature == f) members.push_back(shapes[i]), indices.push_back(i);
             }
         }
         if (group.operation == operation::cut) {
@@ -85,16 +86,16 @@ std::vector<cut_step> cut_order(const std::vector<design::shape>& shapes, double
         std::vector<ends> members_ends;
         for (const design::shape& s : members) members_ends.push_back(std::visit(ends_of{}, s.geometry));
         for (const visit& v : short_tour(members_ends, at)) {
-            order.push_back({group.operation, members[v.item]});
+            order.push_back({group.operation, members[v.item], indices[v.item]});
             if (v.turned) std::visit(turner{}, order.back().shape.geometry);
         }
     }
     return order;
 }
 
-std::vector<geometry::cubic_subpath> engraving_order(const std::vector<glyph_outline>& glyphs) {
+std::vector<geometry::cubic_subpath> engraving_order(const std::vector<text::label_glyph>& glyphs) {
     std::vector<geometry::cubic_subpath> contours;
-    for (const glyph_outline& g : glyphs) contours.insert(contours.end(), g.begin(), g.end());
+    for (const text::label_glyph& g : glyphs) contours.insert(contours.end(), g.outline.begin(), g.outline.end());
     std::vector<ends> starts;
     for (const geometry::cubic_subpath& c : contours) starts.push_back(ends_of::closed({c.start.x, c.start.y}));
     fcoords at = {0, 0};

@@ -10,8 +10,9 @@
 
 #include <vector>
 
-#include "backends/vector_shapes.hpp"
 #include "design/shapes.hpp"
+#include "geometry/cubic_path.hpp"
+#include "text/label.hpp"
 
 namespace backends {
 
@@ -29,6 +30,7 @@ const operation_style& style_of(operation op);
 struct cut_step {
     backends::operation operation;
     design::shape shape;  // as the machine is to follow it, from its start
+    size_t index;         // the shape's index among the shapes given
 };
 
 // The shapes a cut file carries, in the order the machine is to meet them: the label
@@ -46,10 +48,10 @@ struct cut_step {
 // (a kerf below the holes' diameter, design::largest_kerf); scored and engraved shapes stay.
 std::vector<cut_step> cut_order(const std::vector<design::shape>& shapes, double kerf = 0);
 
-// The contours of a label's glyphs (label_outlines) one by one, for a file that engraves
+// The contours of a label's inked glyphs (text::label_glyph's outline) one by one, for a file that engraves
 // each on its own, such as the DXF's polylines: each met and left at its start, in
 // nearest-neighbour order from the page's top-left corner, where the engraving begins. (The
 // cut SVG fills each glyph as one path, and the glyphs of a line of text come in order.)
-std::vector<geometry::cubic_subpath> engraving_order(const std::vector<glyph_outline>& glyphs);
+std::vector<geometry::cubic_subpath> engraving_order(const std::vector<text::label_glyph>& glyphs);
 
 }  // namespace backends

@@ -1,91 +1,58 @@
 #include "backends/cut_svg.hpp"
 
-#include <optional>
-
-#include "backends/cut_operations.hpp"
+#include "backends/svg_document.hpp"
 #include "backends/vector_shapes.hpp"
+#include "backends/walk.hpp"
 #include "numbers/decimal.hpp"
 
 namespace backends {
 
 namespace {
 
-class document {
+class cut_svg_sink final : public drawing_sink {
 public:
-    std::string text;
+    explicit cut_svg_sink(svg_document& doc) : doc_(doc) {}
 
-    void number(double v) { numbers::append_millimetres(text, v); }
-    void point(geometry::point p) { append_point(text, p); }
-    void subpath(const geometry::cubic_subpath& sub) {
-        text += 'M';
-        point(sub.start);
-        for (const geometry::cubic_segment& s : sub.segments) {
-            if (s.curved) {
-                text += 'C';
-                point(s.c1);
-                text += ' ';
-                point(s.c2);
-                text += ' ';
-            } else {
-                text += 'L';
-            }
-            point(s.to);
+    void begin_group(int group) override {
+        operation_ = operation(group);
+        doc_.text += "<g id=\"";
+        doc_.text += style_of(operation_).id;
+        doc_.text += "\">\n";
+    }
+    void end_group(int) override { doc_.text += "</g>\n"; }
+    void stroke(const design::shape& s) override {
+        doc_.text += "<path d=\"";
+        for (const geometry::cubic_subpath& sub : geometry::cubics_of(path_of(s.geometry))) {
+            append_subpath(doc_.text, sub, svg_path_syntax);
         }
-        if (sub.closed) text += 'Z';
+        doc_.text += "\" fill=\"none\" stroke=\"";
+        doc_.text += style_of(operation_).rgb;
+        doc_.text += "\" stroke-width=\"";
+        doc_.number(hairline);
+        doc_.text += "\"/>\n";
     }
+    void fill(const text::sheet_label& l) override {
+        for (const text::label_glyph& g : l.inked) {
+            doc_.text += "<path d=\"";
+            for (const geometry::cubic_subpath& contour : g.outline) append_subpath(doc_.text, contour, svg_path_syntax);
+            doc_.text += "\" fill=\"";
+            doc_.text += style_of(operation_).rgb;
+            doc_.text += "\" stroke=\"none\"/>\n";
+        }
+    }
+
+private:
+    svg_document& doc_;
+    operation operation_ = operation::cut;
 };
-
-void stroked(document& doc, operation op, const design::geometry_of_shape& g) {
-    doc.text += "<path d=\"";
-    for (const geometry::cubic_subpath& sub : geometry::cubics_of(path_of(g))) doc.subpath(sub);
-    doc.text += "\" fill=\"none\" stroke=\"";
-    doc.text += style_of(op).rgb;
-    doc.text += "\" stroke-width=\"";
-    doc.number(hairline);
-    doc.text += "\"/>\n";
-}
-
-void engraved(document& doc, operation op, const text::laid_out_text& label) {
-    for (const glyph_outline& g : label_outlines(label)) {
-        doc.text += "<path d=\"";
-        for (const geometry::cubic_subpath& contour : g) doc.subpath(contour);
-        doc.text += "\" fill=\"";
-        doc.text += style_of(op).rgb;
-        doc.text += "\" stroke=\"none\"/>\n";
-    }
-}
 
 }  // namespace
 
 std::string cut_svg(const drawing& d, const std::vector<cut_step>& steps, const std::string& description) {
-    const design::paper& paper = d.paper;
-    document doc;
-    doc.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-    doc.number(paper.size.X);
-    doc.text += "mm\" height=\"";
-    doc.number(paper.size.Y);
-    doc.text += "mm\" viewBox=\"0 0 ";
-    doc.point({paper.size.X, paper.size.Y});
-    doc.text += "\">\n";
-    if (!description.empty()) doc.text += "<desc>" + description + "</desc>\n";
-    std::optional<operation> group;
-    for (const cut_step& step : steps) {
-        if (step.operation != group) {
-            if (group) doc.text += "</g>\n";
-            doc.text += "<g id=\"";
-            doc.text += style_of(step.operation).id;
-            doc.text += "\">\n";
-            group = step.operation;
-        }
-        if (const design::label* l = std::get_if<design::label>(&step.shape.geometry)) {
-            engraved(doc, step.operation, d.glyphs_of(*l));
-        } else {
-            stroked(doc, step.operation, step.shape.geometry);
-        }
-    }
-    if (group) doc.text += "</g>\n";
-    doc.text += "</svg>\n";
-    return std::move(doc.text);
+    svg_document doc(numbers::append_millimetres, d.paper, "", description);
+    cut_svg_sink sink(doc);
+    walk(d, steps, sink);
+    return std::move(doc).end();
 }
 
 }  // namespace backends

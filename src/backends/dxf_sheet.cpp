@@ -6,8 +6,8 @@
 #include <numbers>
 #include <string_view>
 
-#include "backends/cut_operations.hpp"
 #include "backends/vector_shapes.hpp"
+#include "backends/walk.hpp"
 #include "geometry/cubic_flatten.hpp"
 #include "numbers/decimal.hpp"
 
@@ -174,6 +174,24 @@ void tables(document& doc) {
     doc.tag(0, "ENDSEC");
 }
 
+// Each shape on its operation's layer, each label's contours in engraving order.
+class dxf_sink final : public drawing_sink {
+public:
+    explicit dxf_sink(document& doc) : doc_(doc) {}
+
+    void begin_group(int group) override { operation_ = operation(group); }
+    void stroke(const design::shape& s) override { stroked(doc_, operation_, path_of(s.geometry)); }
+    void fill(const text::sheet_label& l) override {
+        for (const geometry::cubic_subpath& contour : engraving_order(l.inked)) {
+            doc_.polyline(operation_, geometry::flattened(contour, glyph_tolerance));
+        }
+    }
+
+private:
+    document& doc_;
+    operation operation_ = operation::cut;
+};
+
 }  // namespace
 
 std::string dxf_sheet(const drawing& d, const std::vector<cut_step>& steps, const std::string& made_for) {
@@ -182,15 +200,8 @@ std::string dxf_sheet(const drawing& d, const std::vector<cut_step>& steps, cons
     tables(doc);
     doc.tag(0, "SECTION");
     doc.tag(2, "ENTITIES");
-    for (const cut_step& step : steps) {
-        if (const design::label* l = std::get_if<design::label>(&step.shape.geometry)) {
-            for (const geometry::cubic_subpath& contour : engraving_order(label_outlines(d.glyphs_of(*l)))) {
-                doc.polyline(step.operation, geometry::flattened(contour, glyph_tolerance));
-            }
-            continue;
-        }
-        stroked(doc, step.operation, path_of(step.shape.geometry));
-    }
+    dxf_sink sink(doc);
+    walk(d, steps, sink);
     doc.tag(0, "ENDSEC");
     doc.tag(0, "EOF");
     return std::move(doc.text);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "backends/walk.hpp"
+
 namespace backends {
 
 namespace {
@@ -24,6 +26,21 @@ struct shape_drawer {
     void operator()(const design::label&) const {}
 };
 
+class raster_sink final : public drawing_sink {
+public:
+    raster_sink(raster::canvas& dc, double scale) : dc_(dc), scale_(scale) {}
+
+    void stroke(const design::shape& s) override {
+        std::visit(shape_drawer{dc_, scale_}, s.geometry);
+        dc_.stroke();
+    }
+    void fill(const text::sheet_label& l) override { dc_.draw_text(l.glyphs, text::pixels_per_step(scale_)); }
+
+private:
+    raster::canvas& dc_;
+    double scale_;
+};
+
 }  // namespace
 
 raster::canvas draw_raster_sheet(const drawing& d, double scale) {
@@ -32,14 +49,8 @@ raster::canvas draw_raster_sheet(const drawing& d, double scale) {
     dc.clear();
     dc.set_color(0, 0, 0, 255);
     dc.set_line_width(design::line_width * scale);
-    for (const design::shape& s : d.shapes) {
-        if (const design::label* l = std::get_if<design::label>(&s.geometry)) {
-            dc.draw_text(d.glyphs_of(*l), scale / design::label_grid);
-            continue;
-        }
-        std::visit(shape_drawer{dc, scale}, s.geometry);
-        dc.stroke();
-    }
+    raster_sink sink(dc, scale);
+    walk(d, sink);
     return dc;
 }
 

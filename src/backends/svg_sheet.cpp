@@ -1,18 +1,15 @@
 #include "backends/svg_sheet.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
-#include <string_view>
 
+#include "backends/svg_document.hpp"
+#include "backends/walk.hpp"
 #include "numbers/decimal.hpp"
 
 namespace backends {
 
 namespace {
-
-using design::label_grid;
 
 const char* group_id(design::feature f) {
     switch (f) {
@@ -26,41 +23,11 @@ const char* group_id(design::feature f) {
     return "";
 }
 
-class document {
-public:
-    std::string text;
-
-    // Shortest round-trip and independent of the locale, unlike printf's %g.
-    void number(double v) { numbers::append_shortest(text, v); }
-    void attribute(const char* name, double v) {
-        text += ' ';
-        text += name;
-        text += "=\"";
-        number(v);
-        text += '"';
-    }
-    void point(double x, double y) {
-        number(x);
-        text += ' ';
-        number(y);
-    }
-    // A point of the label's layout, from steps of the label grid to millimetres.
-    void pixel_point(geometry::point p) { point(p.x / label_grid, p.y / label_grid); }
-    void escaped(std::string_view s) {
-        for (char c : s) {
-            switch (c) {
-                case '<': text += "&lt;"; break;
-                case '>': text += "&gt;"; break;
-                case '&': text += "&amp;"; break;
-                default: text += c;
-            }
-        }
-    }
-};
+// Shortest round-trip and independent of the locale, unlike printf's %g.
+void shortest(std::string& text, double v) { numbers::append_shortest(text, v); }
 
 struct element_writer {
-    document& doc;
-    const drawing& d;
+    svg_document& doc;
 
     void operator()(const design::circle& c) const {
         doc.text += "<circle";
@@ -102,11 +69,7 @@ struct element_writer {
         doc.attribute("ry", r.radius);
         doc.text += "/>\n";
     }
-    void operator()(const design::label& l) const {
-        const text::laid_out_text& label = d.glyphs_of(l);
-        for (const text::placed_glyph& g : label.glyphs) glyph(g);
-        for (const text::placed_cell& c : label.cells) cell(c);
-    }
+    void operator()(const design::label&) const {}
 
     void open_rect(design::fcoords corner, design::fcoords size) const {
         doc.text += "<rect";
@@ -115,110 +78,75 @@ struct element_writer {
         doc.attribute("width", size.X);
         doc.attribute("height", size.Y);
     }
-    void glyph(const text::placed_glyph& g) const {
-        if (g.contours.empty()) return;
-        doc.text += "<path d=\"";
-        for (const geometry::quad_contour& c : g.contours) {
-            doc.text += 'M';
-            doc.pixel_point(c.start);
-            for (const geometry::quad_segment& s : c.segments) {
-                if (s.curved) {
-                    doc.text += 'Q';
-                    doc.pixel_point(s.control);
-                    doc.text += ' ';
-                } else {
-                    doc.text += 'L';
-                }
-                doc.pixel_point(s.to);
-            }
-            doc.text += 'Z';
-        }
-        doc.text += "\"/>\n";
-    }
-    // One closed rectangle per run of set pixels in a row, all in one path so that no seam
-    // shows where the runs of neighbouring rows meet.
-    void cell(const text::placed_cell& c) const {
-        namespace bf = text::bitmap_face;
-        auto set = [&c](int row, int col) { return bf::is_set(*c.cell, row, col); };
-        auto blank = [](uint8_t bits) { return (bits & 0x3f) == 0; };
-        if (std::all_of(c.cell->begin(), c.cell->end(), blank)) return;
-        doc.text += "<path d=\"";
-        for (int row = 0; row < bf::cell_height; ++row) {
-            for (int col = 0; col < bf::cell_width; ++col) {
-                if (!set(row, col)) continue;
-                int end = col + 1;
-                while (set(row, end)) ++end;
-                pixel_run(c.left + col, c.left + end, c.top + row);
-                col = end;
-            }
-        }
-        doc.text += "\"/>\n";
-    }
-    // Steps x0 to x1 - 1 of row y of the label grid.
-    void pixel_run(int64_t x0, int64_t x1, int64_t y) const {
-        doc.text += 'M';
-        doc.point(double(x0) / label_grid, double(y) / label_grid);
-        doc.text += 'H';
-        doc.number(double(x1) / label_grid);
-        doc.text += 'V';
-        doc.number(double(y + 1) / label_grid);
-        doc.text += 'H';
-        doc.number(double(x0) / label_grid);
-        doc.text += 'Z';
-    }
 };
 
-void open_group(document& doc, design::feature f) {
-    doc.text += "<g id=\"";
-    doc.text += group_id(f);
-    if (f == design::feature::label) {
-        doc.text += "\" fill=\"#000\" fill-rule=\"nonzero\" stroke=\"none\">\n";
-        return;
-    }
-    doc.text += "\" fill=\"none\" stroke=\"#000\"";
-    doc.attribute("stroke-width", design::line_width);
-    doc.text += " stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
-}
+class svg_sink final : public drawing_sink {
+public:
+    explicit svg_sink(svg_document& doc) : doc_(doc) {}
 
-void title(document& doc, const std::vector<design::shape>& shapes) {
-    if (const design::label* l = design::label_of(shapes)) {
-        doc.text += "<title>";
-        doc.escaped(l->text);
-        doc.text += "</title>\n";
+    void begin_group(int group) override {
+        const auto f = design::feature(group);
+        doc_.text += "<g id=\"";
+        doc_.text += group_id(f);
+        if (f == design::feature::label) {
+            doc_.text += "\" fill=\"#000\" fill-rule=\"nonzero\" stroke=\"none\">\n";
+            return;
+        }
+        doc_.text += "\" fill=\"none\" stroke=\"#000\"";
+        doc_.attribute("stroke-width", design::line_width);
+        doc_.text += " stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
     }
-}
+    void end_group(int) override { doc_.text += "</g>\n"; }
+    void stroke(const design::shape& s) override { std::visit(element_writer{doc_}, s.geometry); }
+    // Each inked glyph one path: its contours with their quadratics kept, or its runs.
+    void fill(const text::sheet_label& l) override {
+        for (const text::label_glyph& g : l.inked) {
+            doc_.text += "<path d=\"";
+            for (const geometry::quad_contour& c : g.contours) contour(c);
+            for (const text::ink_run& r : g.runs) run(r);
+            doc_.text += "\"/>\n";
+        }
+    }
+
+private:
+    void contour(const geometry::quad_contour& c) {
+        doc_.text += 'M';
+        doc_.point(c.start.x, c.start.y);
+        for (const geometry::quad_segment& s : c.segments) {
+            if (s.curved) {
+                doc_.text += 'Q';
+                doc_.point(s.control.x, s.control.y);
+                doc_.text += ' ';
+            } else {
+                doc_.text += 'L';
+            }
+            doc_.point(s.to.x, s.to.y);
+        }
+        doc_.text += 'Z';
+    }
+    void run(const text::ink_run& r) {
+        doc_.text += 'M';
+        doc_.point(r.left, r.top);
+        doc_.text += 'H';
+        doc_.number(r.right);
+        doc_.text += 'V';
+        doc_.number(r.bottom);
+        doc_.text += 'H';
+        doc_.number(r.left);
+        doc_.text += 'Z';
+    }
+
+    svg_document& doc_;
+};
 
 }  // namespace
 
 std::string svg_sheet(const drawing& d, const std::string& description) {
-    const design::paper& paper = d.paper;
-    document doc;
-    doc.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
-    doc.text += " width=\"";
-    doc.number(paper.size.X);
-    doc.text += "mm\" height=\"";
-    doc.number(paper.size.Y);
-    doc.text += "mm\" viewBox=\"0 0 ";
-    doc.point(paper.size.X, paper.size.Y);
-    doc.text += "\">\n";
-    title(doc, d.shapes);
-    if (!description.empty()) {
-        doc.text += "<desc>";
-        doc.escaped(description);
-        doc.text += "</desc>\n";
-    }
-    std::optional<design::feature> group;
-    for (const design::shape& s : d.shapes) {
-        if (s.feature != group) {
-            if (group) doc.text += "</g>\n";
-            open_group(doc, s.feature);
-            group = s.feature;
-        }
-        std::visit(element_writer{doc, d}, s.geometry);
-    }
-    if (group) doc.text += "</g>\n";
-    doc.text += "</svg>\n";
-    return std::move(doc.text);
+    const design::label* l = design::label_of(d.shapes);
+    svg_document doc(shortest, d.paper, l ? l->text : "", description);
+    svg_sink sink(doc);
+    walk(d, sink);
+    return std::move(doc).end();
 }
 
 }  // namespace backends

@@ -1,15 +1,13 @@
 // A layer's shapes as vector paths in millimetres, for the backends that write vector files
-// (PDF pages and cut files): the same figures the raster sheet strokes, and the label's
-// glyphs that the raster sheet fills.
+// (PDF pages and cut files): the same figures the raster sheet strokes, and the one writer
+// of their sub-paths.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "design/shapes.hpp"
 #include "geometry/cubic_path.hpp"
 #include "geometry/path.hpp"
-#include "text/layout.hpp"
 
 namespace backends {
 
@@ -17,16 +15,20 @@ namespace backends {
 // at most 4 decimals (numbers::append_millimetres), a space between.
 void append_point(std::string& text, geometry::point p);
 
+// How a file writes a sub-path: its operators, each after its points (PDF) or before them
+// (SVG path data).
+struct path_syntax {
+    bool operators_last;
+    const char *move, *line, *curve, *close;
+};
+inline constexpr path_syntax pdf_path_syntax{true, " m\n", " l\n", " c\n", "h\n"};
+inline constexpr path_syntax svg_path_syntax{false, "M", "L", "C", "Z"};
+
+// The sub-path's points with append_point, in that syntax.
+void append_subpath(std::string& text, const geometry::cubic_subpath& s, const path_syntax& syntax);
+
 // A stroked shape's path, arcs kept as arcs (see geometry::cubics_of for their cubics). A
-// label, which is filled rather than stroked, gives an empty path: see label_outlines.
+// label, which is filled rather than stroked, gives an empty path.
 geometry::path path_of(const design::geometry_of_shape& g);
-
-// One inked glyph of a label: closed sub-paths to be filled with the non-zero rule.
-using glyph_outline = std::vector<geometry::cubic_subpath>;
-
-// A label's glyphs, laid out on the label grid, each as one outline in millimetres; a glyph
-// or cell with no ink gives none. A built-in cell is one rectangle per horizontal run of set
-// pixels, so that no seam shows where the runs of neighbouring rows meet.
-std::vector<glyph_outline> label_outlines(const text::laid_out_text& label);
 
 }  // namespace backends

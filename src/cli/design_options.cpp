@@ -52,7 +52,7 @@ std::optional<double> millimetres_of(const std::string& text, bool per_inch = fa
 }
 
 io::status rejected(const char* option, const std::string& value, const std::string& allowed) {
-    return io::status::failure(std::string(option) + " '" + value + "': " + allowed);
+    return io::status::usage(std::string(option) + " '" + value + "': " + allowed, option + 2);
 }
 
 using design::millimetres;
@@ -133,14 +133,15 @@ io::status read_design_values(const design_values& given, design::parameters& p)
     return {};
 }
 
-std::optional<std::string> margin_warning(const design::parameters& p) {
+io::status margin_warning(const design::parameters& p) {
     const double margin = design::paper_margin(p);
-    if (margin >= design::printer_margin) return std::nullopt;
+    if (margin >= design::printer_margin) return {};
     design::parameters centred = p;
     centred.centred = true;
-    return "the drawing comes within " + millimetres(margin) + " mm of the " + p.paper.name +
-           " paper's edge; a printer may leave that part out" +
-           (p.centred ? "" : " (--center keeps it " + millimetres(design::paper_margin(centred)) + " mm from every edge)");
+    return io::status::failure(
+        io::kind::warning, "the drawing comes within " + millimetres(margin) + " mm of the " + p.paper.name +
+                               " paper's edge; a printer may leave that part out" +
+                               (p.centred ? "" : " (--center keeps it " + millimetres(design::paper_margin(centred)) + " mm from every edge)"));
 }
 
 }  // namespace cli

@@ -29,8 +29,8 @@ struct design_values {
 // with the spread fit, the finest pitch that fits the diameter.
 io::status read_design_values(const design_values& given, design::parameters& p);
 
-// The line warning that the drawing comes closer to the paper's edge than a printer may
-// print, with how far --center would keep it; none when it does not.
-std::optional<std::string> margin_warning(const design::parameters& p);
+// The warning that the drawing comes closer to the paper's edge than a printer may print,
+// with how far --center would keep it; fine when it does not.
+io::status margin_warning(const design::parameters& p);
 
 }  // namespace cli

@@ -45,8 +45,8 @@ std::string dimensions_table(const design::parameters& p) {
     std::vector<row> rows = {{"layer", "length", "height", "bend radius", "arc allowance", "bottom row holes",
                               "side column holes", "centre column holes", "row interval", "column interval"}};
     if (exact) rows[0].insert(rows[0].end(), {"row remainder", "column remainder"});
-    for (int layer = 0; layer < design::layer_count; ++layer) {
-        const design::layer_dimensions d = design::dimensions_of(layer, p.thickness);
+    for (int layer = 0; layer < p.layers; ++layer) {
+        const design::layer_dimensions d = design::dimensions_of(layer, p);
         rows.push_back({"Layer " + std::to_string(layer), fixed(d.stencil_dimensions.X), fixed(d.stencil_dimensions.Y),
                         fixed(d.bend_radius), fixed(d.arc_allowance), row_holes, column_holes,
                         layer >= 1 ? column_holes : "0", fixed(spans.bottom_row_half.interval()),

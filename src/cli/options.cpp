@@ -3,7 +3,10 @@
 #include <getopt.h>
 #include <strings.h>
 
+#include <vector>
+
 #include "cli/design_options.hpp"
+#include "outputs/formats.hpp"
 
 namespace cli {
 
@@ -12,42 +15,76 @@ namespace {
 enum long_only : int {
     opt_version = 256,
     opt_font,
-    opt_svg,
-    opt_pdf,
-    opt_image_pdf,
     opt_paper,
     opt_pitch,
     opt_hole_diameter,
     opt_thickness,
     opt_dimensions,
-    opt_cut,
     opt_pitch_fit,
     opt_kerf,
     opt_center,
+    opt_format,  // the first format's option; the others follow in the table's order
 };
 
-const option long_options[] = {
+// The options but the formats', which come between these two (as --help lists them).
+const option options_before[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, opt_version},
     {"font", required_argument, nullptr, opt_font},
     {"output-dir", required_argument, nullptr, 'o'},
-    {"svg", no_argument, nullptr, opt_svg},
-    {"pdf", required_argument, nullptr, opt_pdf},
-    {"image-pdf", required_argument, nullptr, opt_image_pdf},
+};
+const option options_after[] = {
     {"paper", required_argument, nullptr, opt_paper},
     {"pitch", required_argument, nullptr, opt_pitch},
     {"hole-diameter", required_argument, nullptr, opt_hole_diameter},
     {"thickness", required_argument, nullptr, opt_thickness},
     {"dimensions", no_argument, nullptr, opt_dimensions},
-    {"cut", no_argument, nullptr, opt_cut},
     {"pitch-fit", required_argument, nullptr, opt_pitch_fit},
     {"kerf", required_argument, nullptr, opt_kerf},
     {"center", no_argument, nullptr, opt_center},
-    {nullptr, 0, nullptr, 0},
 };
 
+// The formats' options, each once (formats may share one), a document's taking its name.
+struct format_option {
+    const char* name;
+    bool takes_file;
+};
+
+std::vector<format_option> format_options() {
+    std::vector<format_option> list;
+    for (const outputs::format& f : outputs::formats()) {
+        if (!f.option) continue;
+        bool known = false;
+        for (const format_option& o : list) known = known || std::string(o.name) == f.option;
+        if (!known) list.push_back({f.option, f.suffix == nullptr});
+    }
+    return list;
+}
+
+// Every option, for getopt_long, ending in its null option.
+const std::vector<option>& long_options() {
+    static const std::vector<option> list = [] {
+        std::vector<option> l(std::begin(options_before), std::end(options_before));
+        int value = opt_format;
+        for (const format_option& o : format_options()) {
+            l.push_back({o.name, o.takes_file ? required_argument : no_argument, nullptr, value++});
+        }
+        l.insert(l.end(), std::begin(options_after), std::end(options_after));
+        l.push_back({nullptr, 0, nullptr, 0});
+        return l;
+    }();
+    return list;
+}
+
+// Every format that the option asks for, its document named `document`.
+void choose_formats(const char* option, const char* document, outputs::selection& s) {
+    for (const outputs::format& f : outputs::formats()) {
+        if (f.option && std::string(f.option) == option) s.choose(f.name, f.suffix ? "" : document);
+    }
+}
+
 // An empty file name would name no file at all.
-std::string empty_name(const char* option) { return std::string("option '") + option + "' requires a non-empty argument"; }
+std::string empty_name(const std::string& option) { return "option '--" + option + "' requires a non-empty argument"; }
 
 // getopt_long's own messages are turned off, so that the one line naming what was wrong
 // has the program's form. `element` is the argument getopt_long was looking at.
@@ -63,7 +100,7 @@ std::string rejected(int c, const std::string& element) {
     // A prefix of two or more options, as glibc's own message names them.
     std::string candidates;
     int count = 0;
-    for (const option* o = long_options; o->name; ++o) {
+    for (const option* o = long_options().data(); o->name; ++o) {
         if (std::string(o->name).starts_with(name.substr(2))) candidates += std::string(" '--") + o->name + "'", ++count;
     }
     if (count > 1 && name.size() > 2) return "option '" + name + "' is ambiguous; possibilities:" + candidates;
@@ -72,10 +109,9 @@ std::string rejected(int c, const std::string& element) {
 
 // Paper names as lp spells them too, in any case: a4, A4, Letter.
 bool paper_named(const std::string& name, design::paper& paper) {
-    for (const design::paper& known : {design::a4, design::letter}) {
-        if (strcasecmp(name.c_str(), known.name) == 0) return paper = known, true;
-    }
-    return false;
+    const design::paper* known = design::listed_paper(name);
+    if (known) paper = *known;
+    return known;
 }
 
 bool pitch_fit_named(const std::string& name, design::pitch_fit& fit) {
@@ -84,8 +120,10 @@ bool pitch_fit_named(const std::string& name, design::pitch_fit& fit) {
     return false;
 }
 
-// A usage error: the line naming what was wrong.
-parsed refused(std::string line) { return {action::usage_error, {}, io::status::failure(std::move(line))}; }
+// A usage error: the line naming what was wrong, and the option it concerns.
+parsed refused(std::string line, std::string option = "") {
+    return {action::usage_error, {}, io::status::usage(std::move(line), std::move(option))};
+}
 
 }  // namespace
 
@@ -96,30 +134,21 @@ parsed parse(int argc, char** argv) {
     optind = 0;  // not 1: glibc then also forgets where an earlier scan stopped
     // '+' stops at the first operand instead of moving operands behind the options; ':'
     // tells a missing argument apart from an unknown option.
-    for (int before = 1, c; (c = getopt_long(argc, argv, "+:ho:", long_options, nullptr)) != -1; before = optind) {
+    for (int before = 1, c; (c = getopt_long(argc, argv, "+:ho:", long_options().data(), nullptr)) != -1; before = optind) {
         switch (c) {
             case 'h': p.what = action::help; break;
             case opt_version: p.what = action::version; break;
             case opt_font:
-                if (!*optarg) return refused(empty_name("--font"));
+                if (!*optarg) return refused(empty_name("font"));
                 p.options.font_path = optarg, p.options.font_given = true;
                 break;
             case 'o':
-                if (!*optarg) return refused(empty_name("--output-dir"));
+                if (!*optarg) return refused(empty_name("output-dir"));
                 p.options.output_dir = optarg;
-                break;
-            case opt_svg: p.options.outputs.svg = true; break;
-            case opt_pdf:
-                if (!*optarg) return refused(empty_name("--pdf"));
-                p.options.outputs.pdf = optarg;
-                break;
-            case opt_image_pdf:
-                if (!*optarg) return refused(empty_name("--image-pdf"));
-                p.options.outputs.image_pdf = optarg;
                 break;
             case opt_paper:
                 if (!paper_named(optarg, p.options.design.paper)) {
-                    return refused(std::string("unknown paper '") + optarg + "' (a4 or letter)");
+                    return refused(std::string("unknown paper '") + optarg + "' (a3, a4, a5, letter, legal or tabloid)", "paper");
                 }
                 break;
             case opt_pitch: given.pitch = optarg; break;
@@ -127,14 +156,21 @@ parsed parse(int argc, char** argv) {
             case opt_thickness: given.thickness = optarg; break;
             case opt_pitch_fit:
                 if (!pitch_fit_named(optarg, p.options.design.fit)) {
-                    return refused(std::string("unknown pitch fit '") + optarg + "' (spread or exact)");
+                    return refused(std::string("unknown pitch fit '") + optarg + "' (spread or exact)", "pitch-fit");
                 }
                 break;
             case opt_kerf: given.kerf = optarg; break;
             case opt_center: p.options.design.centred = true; break;
             case opt_dimensions: p.what = action::dimensions; break;
-            case opt_cut: p.options.outputs.cut = true; break;
-            default: return refused(rejected(c, argv[optind > before ? optind - 1 : optind]));
+            default: {
+                const std::vector<format_option> formats = format_options();
+                if (c < opt_format || c >= opt_format + int(formats.size())) {
+                    return refused(rejected(c, argv[optind > before ? optind - 1 : optind]));
+                }
+                const format_option& o = formats[size_t(c - opt_format)];
+                if (o.takes_file && !*optarg) return refused(empty_name(o.name));
+                choose_formats(o.name, o.takes_file ? optarg : "", p.options.outputs);
+            }
         }
     }
     if (optind < argc) return refused(std::string("extra operand '") + argv[optind] + "'");
@@ -142,22 +178,31 @@ parsed parse(int argc, char** argv) {
     return p;
 }
 
+// An option's --help lines: the option, then its text from the 25th column on.
+std::string help_lines(const std::string& option, const std::string& text) {
+    std::string lines = "      " + option;
+    lines.resize(24, ' ');
+    for (char c : text) lines += c == '\n' ? std::string("\n") + std::string(24, ' ') : std::string(1, c);
+    return lines + "\n";
+}
+
 std::string usage() {
-    return "Usage: stencil-sheets [OPTION]...\n"
-           "Write the stencil sheets of the five layers, out-0000.png to out-0004.png: A4 (or\n"
-           "--paper) pages at 30 pixels per millimetre (762 dpi). For print, use --pdf.\n"
-           "\n"
-           "  -o, --output-dir DIR  write the sheets, and every output file given by a relative\n"
-           "                        path, into DIR instead of the working directory\n"
-           "      --font FILE       label font (TrueType); default assets/iosevka-heavy.ttf\n"
-           "      --pdf FILE        also write FILE, the five sheets as vector pages that print at\n"
-           "                        true scale (print at actual size, never fit to page)\n"
-           "      --image-pdf FILE  also write FILE, the five sheets as pages of their own images\n"
-           "      --paper NAME      the page size of every output: a4 (default) or letter, in\n"
-           "                        any case\n"
+    std::string text =
+        "Usage: stencil-sheets [OPTION]...\n"
+        "Write the stencil sheets of the five layers, out-0000.png to out-0004.png: A4 (or\n"
+        "--paper) pages at 30 pixels per millimetre (762 dpi). For print, use --pdf.\n"
+        "\n"
+        "  -o, --output-dir DIR  write the sheets, and every output file given by a relative\n"
+        "                        path, into DIR instead of the working directory\n"
+        "      --font FILE       label font (TrueType); default assets/iosevka-heavy.ttf\n";
+    for (const outputs::format& f : outputs::formats()) {
+        if (f.option && f.help) text += help_lines(std::string("--") + f.option + (f.suffix ? "" : " FILE"), f.help);
+    }
+    return text +
+           "      --paper NAME      the page size of every output: a4 (default), a3, a5,\n"
+           "                        letter, legal or tabloid, in any case\n"
            "      --center          draw each sheet in the middle of the paper across, its\n"
            "                        outline as far from the left edge as from the right\n"
-           "      --svg             also write each sheet as a vector drawing, out-000N.svg\n"
            "      --pitch P         the stitching chisel's pitch, 2 to 10 mm: millimetres (3.38\n"
            "                        or 3.38mm) or stitches per inch (7spi = 25.4/7 mm); default 4\n"
            "      --pitch-fit FIT   spread (default): a span's intervals all equal, as near the\n"
@@ -170,8 +215,6 @@ std::string usage() {
            "                        (with --center 2.2719 and 2.7414); default 1\n"
            "      --dimensions      print each layer's dimensions, hole counts and fitted\n"
            "                        intervals for these options, and write nothing\n"
-           "      --cut             also write each sheet's cut files for laser cutters and cutting\n"
-           "                        plotters, out-000N.cut.svg and out-000N.dxf\n"
            "      --kerf K          the width the laser burns away, 0 to 0.5 mm (default 0): the\n"
            "                        cut files' paths move K/2, the outline out, the holes in\n"
            "  -h, --help            show this help and exit\n"

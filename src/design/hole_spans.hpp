@@ -1,4 +1,4 @@
-// The stitching holes fitted to a pitch. Every row and column of holes spans a fixed length
+// The stitching holes fitted to a pitch. Every row and column of holes spans a length
 // between two end holes the design places (in the corners and at the row's ends): a stitch
 // that came out short at a corner would spoil the seam. So a span gets the whole number of
 // intervals nearest to length / pitch, laid out in one of two ways:
@@ -11,7 +11,6 @@
 #pragma once
 
 #include "design/dimensions.hpp"
-#include "design/parameters.hpp"
 
 namespace design {
 
@@ -36,7 +35,14 @@ struct fitted_span {
 // length / 2^31 (the count must fit an int).
 fitted_span fit_span(double length, double pitch, pitch_fit fit = pitch_fit::spread);
 
-// The same on every layer: each half of the bottom row, and every column, for p's pitch and fit.
+// The spans whose end holes stay where the design puts them, the same on every layer: each
+// half of the bottom row, from the innermost hole to the side column's line, and each column,
+// from column_below_top under the outline's top to column_above_bottom_row over the bottom
+// row. For the design's sizes, 84 and 60 mm.
+double bottom_row_half_span(const parameters& p);
+double column_span(const parameters& p);
+
+// Those spans fitted to p's pitch as p.fit says.
 struct hole_spans {
     fitted_span bottom_row_half, column;
 };

@@ -19,10 +19,10 @@ std::vector<shape> stitching_holes(int layer, const layer_dimensions& d, const p
     const int row_holes = 2 * spans.bottom_row_half.holes(), column_holes = 2 * spans.column.holes();
     std::vector<shape> holes;
     for (int i = 0; i < row_holes; ++i) {
-        holes.push_back(hole(d.center_x + side_of(i) * (spans.bottom_row_half.at(i / 2) + h), d.bottom_y - stitching_width / 2));
+        holes.push_back(hole(d.center_x + side_of(i) * (spans.bottom_row_half.at(i / 2) + h), d.bottom_y - p.band / 2));
     }
     for (int i = 0; i < column_holes; ++i) {
-        double x = i % 2 == 0 ? page_margins + stitching_width / 2 : d.right_x - stitching_width / 2;
+        double x = i % 2 == 0 ? page_margins + p.band / 2 : d.right_x - p.band / 2;
         holes.push_back(hole(x, column_y(i)));
     }
     if (layer >= 1) {

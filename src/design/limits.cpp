@@ -4,68 +4,56 @@
 #include <cmath>
 #include <numbers>
 
-#include "design/clearance.hpp"
+#include "design/hole_spans.hpp"
+#include "design/rule_figures.hpp"
 
 namespace design {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-constexpr double steps_per_mm = 1e4;  // the limits' steps of 0.0001 mm
+using namespace figures;
 
-// A limit worked out in doubles from the design's decimals carries their rounding: one within
-// a nanometre of a step is taken as on it, so that the 2 mm between holes less a line width
-// is 1.75 mm however it comes out, and 1.75 mm holes touch.
-constexpr double on_a_step = 1e-9 * steps_per_mm;
+bool within(double v, double from, double to) { return v >= from && v <= to; }
+bool a_size(double v) { return v > 0 && v <= max_size; }
 
-// The largest multiple of a step at most `limit`, and the largest below it. Returned as
-// the quotient of whole numbers, which is the double the decimal reads as.
-double steps_to(double limit) { return std::floor(limit * steps_per_mm + on_a_step) / steps_per_mm; }
-double steps_below(double limit) { return (std::ceil(limit * steps_per_mm - on_a_step) - 1) / steps_per_mm; }
+bool in_bounds(const parameters& p) {
+    return within(p.pitch, min_pitch, max_pitch) && p.hole_diameter >= min_hole_diameter &&
+           within(p.thickness, 0, max_thickness) && within(p.kerf, 0, max_kerf) && within(p.layers, 1, max_layers) &&
+           a_size(p.length) && a_size(p.height) && a_size(p.band) && a_size(p.pocket_step) &&
+           within(p.corner_radius, min_corner_radius, max_size) && a_size(p.paper.size.X) && a_size(p.paper.size.Y);
+}
 
-struct box_builder {
-    bounds& b;
+// Without the clamp that gives every span its end holes: round(span / pitch) at least 1.
+bool holds_an_interval(double span, double pitch) { return span + rounding >= pitch / 2; }
 
-    void point(double x, double y, double reach) const {
-        b.left = std::min(b.left, x - reach), b.right = std::max(b.right, x + reach);
-        b.top = std::min(b.top, y - reach), b.bottom = std::max(b.bottom, y + reach);
-    }
-    void operator()(const circle& c) const { point(c.centre.X, c.centre.Y, c.radius + line_width / 2); }
-    void operator()(const line& l) const {
-        point(l.from.X, l.from.Y, line_width / 2);
-        point(l.to.X, l.to.Y, line_width / 2);
-    }
-    // Its ends, and each quarter point of its circle that it passes.
-    void operator()(const arc& a) const {
-        auto at = [&](double angle) {
-            point(a.centre.X + a.radius * std::cos(angle), a.centre.Y + a.radius * std::sin(angle), line_width / 2);
-        };
-        at(a.a1), at(a.a2);
-        const double from = std::min(a.a1, a.a2), to = std::max(a.a1, a.a2);
-        for (double q = std::ceil(from / (pi / 2)) * (pi / 2); q < to; q += pi / 2) at(q);
-    }
-    void operator()(const rectangle& r) const { corners(r.corner, r.size); }
-    void operator()(const rounded_rectangle& r) const { corners(r.corner, r.size); }
-    void operator()(const label&) const {}
-    void corners(fcoords corner, fcoords size) const {
-        point(corner.X, corner.Y, line_width / 2);
-        point(corner.X + size.X, corner.Y + size.Y, line_width / 2);
-    }
-};
+bool divider_inside(const parameters& p) {
+    const divider_reach r = divider_reach_of(p);
+    return p.layers < 3 || (r.top_outer + rounding >= page_margins + p.corner_radius && r.depth(p) <= bottom_band(p) + rounding);
+}
 
 }  // namespace
 
+std::optional<rule> broken_rule(const parameters& p) {
+    if (!in_bounds(p)) return rule::bounds;
+    if (!holds_an_interval(bottom_row_half_span(p), p.pitch) || !holds_an_interval(column_span(p), p.pitch)) return rule::spans;
+    if (2 * p.corner_radius > std::min(p.length, p.height) + rounding) return rule::corners;
+    if (!holes_fit(p)) return rule::holes;
+    if (p.layers >= 2 && bottom_row_half_span(p) + rounding < p.band) return rule::bands;
+    if (!divider_inside(p)) return rule::divider;
+    if (!on_the_paper(p)) return rule::paper;
+    if (p.kerf > largest_kerf(p)) return rule::kerf;
+    return std::nullopt;
+}
+
+bool fits(const parameters& p) { return !broken_rule(p); }
+
+// Two rings touch when their centres are a diameter and a line width apart; a ring keeps a
+// line width clear of another stroke while its radius, the two half line widths and that
+// width fit between their centre lines.
 double largest_hole_diameter(const parameters& p) {
-    hole_clearance least;
-    for (int layer = 0; layer < layer_count; ++layer) {
-        const hole_clearance c = clearance_of(sheet_shapes(layer, p));
-        least.between_holes = std::min(least.between_holes, c.between_holes);
-        least.to_lines = std::min(least.to_lines, c.to_lines);
-    }
-    // Two rings touch when their centres are a diameter and a line width apart; a ring keeps a
-    // line width clear of another stroke while its radius, the two half line widths and that
-    // width fit between their centre lines.
-    return std::min(steps_below(least.between_holes - line_width), steps_to(2 * (least.to_lines - 2 * line_width)));
+    const hole_spans spans = hole_spans_of(p);
+    const double between = std::min({least_interval(spans.bottom_row_half), least_interval(spans.column), fixed_gap});
+    return std::min(steps_below(between - line_width), steps_to(2 * (hole_to_outline(p) - 2 * line_width)));
 }
 
 bool holes_fit(const parameters& p) {
@@ -87,19 +75,18 @@ double finest_pitch(const parameters& p) {
     return double(high) / steps_per_mm;
 }
 
-bounds bounds_of(const std::vector<shape>& shapes) {
-    bounds b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (const shape& s : shapes) std::visit(box_builder{b}, s.geometry);
-    return b;
-}
-
+// Every layer's outline, holes, lines and grid, each moved across by its own distance when
+// centred: the longest layer the least, the shortest the most. The longest layer's outline
+// and holes reach furthest out, the shortest layer's grid furthest right.
 bounds drawing_bounds(const parameters& p) {
-    std::vector<shape> all;
-    for (int layer = 0; layer < layer_count; ++layer) {
-        std::vector<shape> shapes = sheet_shapes(layer, p);
-        all.insert(all.end(), shapes.begin(), shapes.end());
-    }
-    return bounds_of(all);
+    const layer_dimensions longest = dimensions_of(0, p), shortest = dimensions_of(p.layers - 1, p);
+    auto shift = [&p](const layer_dimensions& d) {
+        return p.centred ? (p.paper.size.X - d.stencil_dimensions.X) / 2 - page_margins : 0;
+    };
+    const double w = line_width / 2, reach = hole_reach(p);
+    return {shift(longest) + page_margins - reach - w, page_margins - hole_reach_up(p) - w,
+            std::max(shift(longest) + longest.right_x + reach, shift(shortest) + below_right(p)) + w,
+            longest.bottom_y + std::max(reach, below_depth(p)) + w};
 }
 
 double paper_margin(const parameters& p) {
@@ -107,17 +94,20 @@ double paper_margin(const parameters& p) {
     return std::min({b.left, b.top, p.paper.size.X - b.right, p.paper.size.Y - b.bottom});
 }
 
+bool on_the_paper(const parameters& p) { return paper_margin(p) + rounding >= 0; }
+
 double largest_thickness(const parameters& p) {
     parameters with = p;
-    auto fits = [&with](double thickness) { return with.thickness = thickness, paper_margin(with) >= 0; };
+    auto fits = [&with](long steps) { return with.thickness = double(steps) / steps_per_mm, on_the_paper(with); };
     if (!fits(0)) return -1;
-    // The drawing grows with the thickness: bisect in steps of 0.1 micrometre.
-    long low = 0, high = std::lround(max_thickness * 1e4) + 1;  // fits(low), and high is past the range
-    while (high - low > 1) {
-        long middle = (low + high) / 2;
-        (fits(middle * 1e-4) ? low : high) = middle;
-    }
-    return low * 1e-4;
+    const long most = std::lround(max_thickness * steps_per_mm);
+    if (p.layers < 2 || fits(most)) return max_thickness;
+    // The longest layer is longer than the shortest by (layers - 1) x pi thicknesses.
+    const double t_limit = (longest_on_paper(p) - p.length) / ((p.layers - 1) * std::numbers::pi);
+    long t = std::clamp(long(std::floor(t_limit * steps_per_mm)), 0L, most);
+    while (t > 0 && !fits(t)) --t;
+    while (t < most && fits(t + 1)) ++t;
+    return double(t) / steps_per_mm;
 }
 
 }  // namespace design

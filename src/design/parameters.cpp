@@ -3,13 +3,29 @@
 #include "numbers/decimal.hpp"
 
 #include <cmath>
-#include <cstring>
 
 namespace design {
 
-bool operator==(const paper& a, const paper& b) {
-    return std::strcmp(a.name, b.name) == 0 && a.size.X == b.size.X && a.size.Y == b.size.Y;
+namespace {
+
+// ", length 120 mm, 3 layers": each of the wallet's sizes that differs from the design's, the
+// corner radius under the name given.
+std::string sizes_that_differ(const parameters& p, const char* corner_radius) {
+    const parameters design;
+    std::string text;
+    auto size = [&text](const char* name, double v, double was) {
+        if (v != was) text += std::string(", ") + name + " " + millimetres(v) + " mm";
+    };
+    size("length", p.length, design.length);
+    size("height", p.height, design.height);
+    if (p.layers != design.layers) text += ", " + std::to_string(p.layers) + (p.layers == 1 ? " layer" : " layers");
+    size(corner_radius, p.corner_radius, design.corner_radius);
+    size("band", p.band, design.band);
+    size("pocket step", p.pocket_step, design.pocket_step);
+    return text;
 }
+
+}  // namespace
 
 std::string millimetres(double v) {
     std::string text;
@@ -26,7 +42,8 @@ bool drawn_as_designed(const parameters& p) {
 std::string describe(const parameters& p) {
     return "pitch " + millimetres(p.pitch) + " mm, hole diameter " + millimetres(p.hole_diameter) +
            " mm, leather thickness " + millimetres(p.thickness) + " mm, paper " + p.paper.name +
-           (p.fit == pitch_fit::exact ? ", exact pitch fit" : "") + (p.centred ? ", centred" : "");
+           (p.fit == pitch_fit::exact ? ", exact pitch fit" : "") + (p.centred ? ", centred" : "") +
+           sizes_that_differ(p, "corner radius");
 }
 
 std::string made_for_line(const parameters& p) {
@@ -38,6 +55,11 @@ std::string made_for_line(const parameters& p) {
     if (p.paper != a4) line += std::string(", ") + p.paper.name;
     if (p.centred) line += ", centred";
     return line;
+}
+
+std::string made_for_sizes(const parameters& p) {
+    const std::string text = sizes_that_differ(p, "corners");
+    return text.empty() ? text : text.substr(2);
 }
 
 std::string describe_with_kerf(const parameters& p) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "design/dimensions.hpp"
-#include "design/parameters.hpp"
 
 namespace design {
 
@@ -65,29 +64,50 @@ struct shape {
     geometry_of_shape geometry;
 };
 
+// What stands below the outline, from its bottom edge down: the label (its baseline
+// page_margins down), the reference grid of 2 mm squares, and on any paper but A4 the inch
+// scale under the grid, its left end on the grid's left edge: a line 4 inches long with
+// ticks down from it and its numerals beside the whole inches, "in" after the last.
+inline constexpr double grid_below_outline = 28, grid_width = 100, grid_height = 8;
+inline constexpr double inch = 25.4;
+inline constexpr double inch_scale_below_grid = 3;
+inline constexpr double inch_scale_depth = 4;       // from its line to the feet of its ticks and numerals
+inline constexpr double inch_scale_width = 4 * inch + 3.9;  // to the end of its "in"
+
 // The layer's shapes in drawing order: outline, stitching holes, guide lines, divider
-// (layers 2 to 4), labels, reference grid, for the tools and leather of `p`. The holes are
-// fitted to p.pitch as p.fit says (design/hole_spans.hpp) and the layer's length to
-// p.thickness; with p.centred every shape, label and grid included, moves across the paper
-// so that the outline's left and right margins are equal. `p` is taken as it is:
-// design/limits.hpp tells whether its holes and drawing fit.
+// (from layer 2 on), labels, reference grid and inch scale, for the wallet, tools and
+// leather of `p`. The holes are fitted to p.pitch as p.fit says (design/hole_spans.hpp) and
+// the layer's length to p.thickness; with p.centred every shape, label and grid included,
+// moves across the paper so that the outline's left and right margins are equal. `p` is taken
+// as it is: design/limits.hpp tells whether it fits.
 std::vector<shape> sheet_shapes(int layer, const parameters& p = {});
 
-// Every character the labels of the five layers hold, once each.
-std::string label_characters();
+// Every character the labels of `layers` layers hold, once each.
+std::string label_characters(int layers = layer_count);
 
 // The layer's label among its shapes, or null when there is none.
 const label* label_of(const std::vector<shape>& shapes);
 
+// The divider's level at the sheet's edges (outer) and in its middle (centre), from layer 2
+// on: (layer - 1) and layer pocket steps below the outline's top, exchanged on odd layers.
+struct divider_levels {
+    double outer, centre;
+};
+
+divider_levels levels_of(int layer, const parameters& p);
+
 // The parts, each in drawing order.
-shape outline(const layer_dimensions& d);
+shape outline(const layer_dimensions& d, const parameters& p);
 std::vector<shape> stitching_holes(int layer, const layer_dimensions& d, const parameters& p);
-std::vector<shape> guide_lines(int layer, const layer_dimensions& d);
-std::vector<shape> divider(int layer, const layer_dimensions& d);
+std::vector<shape> guide_lines(int layer, const layer_dimensions& d, const parameters& p);
+std::vector<shape> divider(int layer, const layer_dimensions& d, const parameters& p);
 // "Layer N", and under it, when the sheet is not drawn as the design's own values draw it,
-// a line of what it was made for (made_for_line), each in its room between the outline and
-// the grid on the paper.
+// a line of what it was made for (made_for_line) and, when the wallet's sizes are not the
+// design's, one of those (made_for_sizes), each in its room between the outline and the grid
+// on the paper.
 std::vector<shape> labels(int layer, const layer_dimensions& d, const parameters& p);
 std::vector<shape> reference_grid(const layer_dimensions& d);
+// Strokes alone, numerals too, so that every output draws it as it draws the grid.
+std::vector<shape> inch_scale(const layer_dimensions& d);
 
 }  // namespace design

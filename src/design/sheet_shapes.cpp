@@ -19,14 +19,18 @@ struct mover {
 }  // namespace
 
 std::vector<shape> sheet_shapes(int layer, const parameters& p) {
-    const layer_dimensions d = dimensions_of(layer, p.thickness);
-    std::vector<shape> shapes{outline(d)};
-    for (auto part : {stitching_holes(layer, d, p), guide_lines(layer, d), divider(layer, d)}) {
+    const layer_dimensions d = dimensions_of(layer, p);
+    std::vector<shape> shapes{outline(d, p)};
+    for (auto part : {stitching_holes(layer, d, p), guide_lines(layer, d, p), divider(layer, d, p)}) {
         shapes.insert(shapes.end(), part.begin(), part.end());
     }
     for (shape& l : labels(layer, d, p)) shapes.push_back(std::move(l));
     auto grid = reference_grid(d);
     shapes.insert(shapes.end(), grid.begin(), grid.end());
+    if (has_inch_scale(p.paper)) {
+        auto inches = inch_scale(d);
+        shapes.insert(shapes.end(), inches.begin(), inches.end());
+    }
     if (p.centred) {
         // The outline's left edge, page_margins from the paper's, as far from it as its right edge.
         const mover by{(p.paper.size.X - d.stencil_dimensions.X) / 2 - page_margins};

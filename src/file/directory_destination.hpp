@@ -9,6 +9,10 @@
 
 namespace file {
 
+// Fine when `dir` is a directory (or none is given: the working directory), else why not,
+// naming it.
+io::status usable_directory(const std::optional<std::string>& dir);
+
 class directory_destination final : public io::destination {
 public:
     // Names land in `dir`, or in the working directory without one.

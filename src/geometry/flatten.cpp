@@ -22,7 +22,7 @@ bool outside(point p0, point p1, point p2, const box& clip) {
 
 double max_chord_angle(double r) { return r <= flatness ? 2 * std::numbers::pi : 2 * std::acos(1 - flatness / r); }
 
-void append_quadratic(std::vector<point>& out, point p0, point p1, point p2, const box& clip) {
+void append_quadratic(std::vector<point>& out, point p0, point p1, point p2, const box& clip, double tolerance) {
     if (outside(p0, p1, p2, clip)) {
         out.push_back(p2);
         return;
@@ -33,14 +33,14 @@ void append_quadratic(std::vector<point>& out, point p0, point p1, point p2, con
     double span = std::max({std::abs(p1.x - p0.x), std::abs(p2.x - p1.x), std::abs(p1.y - p0.y), std::abs(p2.y - p1.y)});
     if (span > reach) {
         point a = 0.5 * (p0 + p1), b = 0.5 * (p1 + p2), mid = 0.5 * (a + b);
-        append_quadratic(out, p0, a, mid, clip);
-        append_quadratic(out, mid, b, p2, clip);
+        append_quadratic(out, p0, a, mid, clip, tolerance);
+        append_quadratic(out, mid, b, p2, clip, tolerance);
         return;
     }
     // Chords of n equal parameter steps stray at most |p0 - 2 p1 + p2| / (4 n^2) from a parabola.
     point dd = p0 - 2 * p1 + p2;
     double deviation = std::hypot(dd.x, dd.y) / 4;
-    int n = std::max(1, int(std::ceil(std::sqrt(deviation / flatness))));
+    int n = std::max(1, int(std::ceil(std::sqrt(deviation / tolerance))));
     for (int k = 1; k < n; ++k) {
         double t = double(k) / n, u = 1 - t;
         out.push_back(u * u * p0 + 2 * u * t * p1 + t * t * p2);
@@ -60,12 +60,12 @@ void append_arc(std::vector<point>& out, point c, double r, double a1, double sw
     out.push_back({c.x + r * std::cos(a1 + sweep), c.y + r * std::sin(a1 + sweep)});
 }
 
-void append_contour(std::vector<point>& out, const quad_contour& contour, const box& clip) {
+void append_contour(std::vector<point>& out, const quad_contour& contour, const box& clip, double tolerance) {
     out.push_back(contour.start);
     point current = contour.start;
     for (const quad_segment& s : contour.segments) {
         if (s.curved) {
-            append_quadratic(out, current, s.control, s.to, clip);
+            append_quadratic(out, current, s.control, s.to, clip, tolerance);
         } else {
             out.push_back(s.to);
         }

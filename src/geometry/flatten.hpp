@@ -21,13 +21,13 @@ double max_chord_angle(double r);
 void append_arc(std::vector<point>& out, point c, double r, double a1, double sweep);
 
 // Appends the quadratic Bezier curve from p0 (not appended) through control point p1 to p2
-// (appended) as chords within `flatness` of it. Parts of the curve that lie wholly outside
+// (appended) as chords within `tolerance` of it. Parts of the curve that lie wholly outside
 // `clip` become single chords: to a scan converter that clamps the left side of the page
 // and ignores the rest, such a part and its chord cover the page alike. So the work stays
 // bounded by the page however large the curve is.
-void append_quadratic(std::vector<point>& out, point p0, point p1, point p2, const box& clip);
+void append_quadratic(std::vector<point>& out, point p0, point p1, point p2, const box& clip, double tolerance = flatness);
 
 // Appends the contour as a polygon: its start, then each segment's chords as above.
-void append_contour(std::vector<point>& out, const quad_contour& contour, const box& clip);
+void append_contour(std::vector<point>& out, const quad_contour& contour, const box& clip, double tolerance = flatness);
 
 }  // namespace geometry

@@ -18,6 +18,13 @@ public:
     virtual ~file_writer() = default;
     // Puts the file in place: fine, or the first failure of its making, naming the file.
     virtual status commit() = 0;
+    // The file written with `writing`, the status of what wrote it: a refusal of the file's
+    // own (an errno) is the commit's to tell, nothing then put in place; any other failure
+    // leaves the file uncommitted, and so never under its name, and is told naming it.
+    status commit_written(const status& writing) {
+        if (!writing.ok() && writing.error() == 0) return status(writing).about(path());
+        return commit();
+    }
     // The file as messages name it.
     virtual const std::string& path() const = 0;
 };

@@ -7,45 +7,54 @@
 #include <string>
 #include <vector>
 
-#include "io/destination.hpp"
-#include "outputs/output.hpp"
+#include "outputs/formats.hpp"
 #include "pdf/image_pdf_writer.hpp"
 #include "pdf/vector_pdf_writer.hpp"
 
 namespace outputs {
 
+// What both documents hold: their file, made when the first page comes, so that a run
+// refused before its first sheet leaves nothing behind.
+class document_file {
+protected:
+    document_file(const format& f, const run_values& v, std::string name, std::string subject);
+
+    std::vector<file_name> files() const { return {{name_, &format_, -1}}; }
+    io::file_writer& file();
+    // The document's failure, or else the file's.
+    io::status finished(bool begun, const io::status& document);
+
+    const format& format_;
+    io::destination& destination_;
+    std::string name_, subject_, producer_;
+    int layers_;
+    std::unique_ptr<io::file_writer> file_;
+};
+
 // The sheets as vector pages that print at true scale, each feature on a layer of its own
 // (backends/pdf_page.hpp); it records the values it was made for as its subject.
-class vector_pdf final : public output {
+class vector_pdf final : public output, document_file {
 public:
-    vector_pdf(io::destination& d, std::string name, const design::parameters& p, const std::string& producer);
+    vector_pdf(const format& f, const run_values& v, std::string name);
 
-    std::vector<file_name> files() const override { return {{name_, "--pdf"}}; }
+    std::vector<file_name> files() const override { return document_file::files(); }
     io::status add(const sheet& s) override;
     io::status finish() override;
 
 private:
-    io::destination& destination_;
-    std::string name_, subject_, producer_;
-    // Made when the first page comes, so that a run refused before its first sheet leaves
-    // nothing behind.
-    std::unique_ptr<io::file_writer> file_;
     std::optional<pdf::vector_pdf_writer> writer_;
 };
 
 // The sheets as pages of their own images, whose data is each sheet's PNG image data.
-class image_pdf final : public output {
+class image_pdf final : public output, document_file {
 public:
-    image_pdf(io::destination& d, std::string name, const design::parameters& p, const std::string& producer);
+    image_pdf(const format& f, const run_values& v, std::string name);
 
-    std::vector<file_name> files() const override { return {{name_, "--image-pdf"}}; }
+    std::vector<file_name> files() const override { return document_file::files(); }
     io::status add(const sheet& s) override;
     io::status finish() override;
 
 private:
-    io::destination& destination_;
-    std::string name_, subject_, producer_;
-    std::unique_ptr<io::file_writer> file_;  // as the vector PDF's
     std::optional<pdf::image_pdf_writer> writer_;
 };
 

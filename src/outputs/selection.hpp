@@ -1,17 +1,19 @@
-// Which outputs a run writes, as the command line (or a web page) chooses them.
+// Which formats a run makes, as the command line (or a web page) chooses them: each by its
+// name in the table of formats (formats.hpp), the PNG sheets unless taken out.
 #pragma once
 
-#include <optional>
+#include <map>
 #include <string>
 
 namespace outputs {
 
 struct selection {
-    bool sheets = true;                    // the PNG sheets
-    bool svg = false;                      // the SVG drawings
-    bool cut = false;                      // the cut SVG files and the DXF files
-    std::optional<std::string> pdf;        // the print-ready vector PDF, by this name ("-": stdout)
-    std::optional<std::string> image_pdf;  // the PDF of the sheets' own images, likewise
+    // Each format chosen, by name, with the name of its document for a format that writes
+    // one for the whole run ("-": standard output), "" for one of a file per sheet.
+    std::map<std::string, std::string> formats = {{"png", ""}};
+
+    void choose(const std::string& format, std::string document = "") { formats[format] = std::move(document); }
+    bool chosen(const std::string& format) const { return formats.count(format) != 0; }
 };
 
 }  // namespace outputs

@@ -8,8 +8,8 @@ namespace outputs {
 
 sheet::sheet(int layer, const design::parameters& p, const std::string& font_path)
     : layer_(layer), parameters_(p), shapes_(design::sheet_shapes(layer, p)) {
-    for (const design::shape& s : shapes_) {
-        if (const design::label* l = std::get_if<design::label>(&s.geometry)) labels_.push_back(text::lay_out_label(*l, font_path));
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        if (const auto* l = std::get_if<design::label>(&shapes_[i].geometry)) labels_.push_back(text::lay_out_label(*l, i, font_path));
     }
 }
 

@@ -1,11 +1,8 @@
 #include "outputs/sheet_files.hpp"
 
-#include <cstdio>
-
 #include "backends/cut_svg.hpp"
 #include "backends/dxf_sheet.hpp"
 #include "backends/svg_sheet.hpp"
-#include "design/dimensions.hpp"
 #include "outputs/made_for.hpp"
 #include "png/png_writer.hpp"
 
@@ -21,25 +18,15 @@ io::status write_text(const std::string& text, io::byte_sink& out) {
 
 }  // namespace
 
-std::string sheet_file_name(int layer, const std::string& suffix) {
-    char name[16];
-    std::snprintf(name, sizeof name, "out-%04d", layer);
-    return name + suffix;
-}
-
 std::vector<file_name> sheet_files::files() const {
     std::vector<file_name> names;
-    for (int layer = 0; layer < design::layer_count; ++layer) names.push_back({sheet_file_name(layer, suffix_), kind_});
+    for (int layer = 0; layer < layers_; ++layer) names.push_back({sheet_file_name(layer, format_.suffix), &format_, layer});
     return names;
 }
 
 io::status sheet_files::add(const sheet& s) {
-    std::unique_ptr<io::file_writer> file = destination_.create(sheet_file_name(s.layer(), suffix_));
-    io::status written = write(s, *file);
-    // A refusal by the file is its commit's to tell (nothing is then put in place); any other
-    // failure leaves the file uncommitted, and so never under its name.
-    if (!written.ok() && written.error() == 0) return written.about(file->path());
-    return file->commit();
+    std::unique_ptr<io::file_writer> file = destination_.create(sheet_file_name(s.layer(), format_.suffix));
+    return file->commit_written(write(s, *file));
 }
 
 io::status png_sheets::write(const sheet& s, io::byte_sink& out) const {

@@ -6,6 +6,7 @@
 
 #include "geometry/cubic_flatten.hpp"
 #include "geometry/cubic_path.hpp"
+#include "text/label_ink.hpp"
 #include "text/truetype_face.hpp"
 
 namespace text {
@@ -100,28 +101,69 @@ io::status check_face(const truetype_face& face, const design::label& l, const l
     if (s.ok()) s = check_glyphs(face, l.text);
     if (s.ok()) s = check_room(t, l.room);
     if (s.ok()) s = check_vertices(t);
+    if (s.ok()) s = check_ink(face, l);
     return s.about(font);
+}
+
+double millimetres(int64_t step) { return double(step) / design::label_grid; }
+geometry::point millimetres(geometry::point p) { return {p.x / design::label_grid, p.y / design::label_grid}; }
+
+label_glyph glyph_in_millimetres(const placed_glyph& g) {
+    label_glyph out;
+    for (const geometry::quad_contour& c : g.contours) {
+        geometry::quad_contour& mm = out.contours.emplace_back(geometry::quad_contour{millimetres(c.start), c.segments});
+        for (geometry::quad_segment& s : mm.segments) s.control = millimetres(s.control), s.to = millimetres(s.to);
+        out.outline.push_back(geometry::raised(c, 1 / design::label_grid));
+    }
+    return out;
+}
+
+// The runs of a cell's set pixels, row by row.
+label_glyph cell_in_millimetres(const placed_cell& c) {
+    auto set = [&c](int row, int col) { return bitmap_face::is_set(*c.cell, row, col); };
+    label_glyph out;
+    for (int row = 0; row < bitmap_face::cell_height; ++row) {
+        for (int col = 0; col < bitmap_face::cell_width; ++col) {
+            if (!set(row, col)) continue;
+            int end = col + 1;
+            while (set(row, end)) ++end;
+            const ink_run r{millimetres(c.left + col), millimetres(c.top + row), millimetres(c.left + end),
+                            millimetres(c.top + row + 1)};
+            out.runs.push_back(r);
+            out.outline.push_back(
+                {{r.left, r.top}, {{false, {}, {}, {r.right, r.top}}, {false, {}, {}, {r.right, r.bottom}}, {false, {}, {}, {r.left, r.bottom}}}, true});
+            col = end;
+        }
+    }
+    return out;
+}
+
+// The glyphs and cells that ink anything, in their order.
+std::vector<label_glyph> inked(const laid_out_text& t) {
+    std::vector<label_glyph> glyphs;
+    for (const placed_glyph& g : t.glyphs) {
+        if (!g.contours.empty()) glyphs.push_back(glyph_in_millimetres(g));
+    }
+    for (const placed_cell& c : t.cells) {
+        if (label_glyph g = cell_in_millimetres(c); !g.runs.empty()) glyphs.push_back(std::move(g));
+    }
+    return glyphs;
 }
 
 }  // namespace
 
-sheet_label lay_out_label(const design::label& l, const std::string& font_path) {
+sheet_label lay_out_label(const design::label& l, size_t shape, const std::string& font_path) {
     loaded_face f = load_font_face(font_path, l.em * design::label_grid);
     const double x = l.origin.X * design::label_grid, y = l.origin.Y * design::label_grid;
-    sheet_label label{l, lay_out(f.face.get(), l.text, x, y, 0, 0), std::move(f.status)};
-    if (!f.face) return label;
-    // A read that failed while the glyphs were read made the layout give way already.
-    label.font = f.face->status();
-    if (label.font.ok()) label.font = check_face(*f.face, l, label.glyphs, font_path);
-    if (!label.font.ok()) label.glyphs = lay_out(nullptr, l.text, x, y, 0, 0);
-    return label;
-}
-
-const sheet_label* laid_out(const std::vector<sheet_label>& labels, const design::label& l) {
-    for (const sheet_label& s : labels) {
-        if (s.label.text == l.text && s.label.origin.X == l.origin.X && s.label.origin.Y == l.origin.Y) return &s;
+    sheet_label label{l, shape, lay_out(f.face.get(), l.text, x, y, 0, 0), {}, std::move(f.status)};
+    if (f.face) {
+        // A read that failed while the glyphs were read made the layout give way already.
+        label.font = f.face->status();
+        if (label.font.ok()) label.font = check_face(*f.face, l, label.glyphs, font_path);
+        if (!label.font.ok()) label.glyphs = lay_out(nullptr, l.text, x, y, 0, 0);
     }
-    return nullptr;
+    label.inked = inked(label.glyphs);
+    return label;
 }
 
 }  // namespace text

@@ -166,6 +166,14 @@ bool truetype_face::freetype::open(size_t size, std::string& reason) {
     return true;
 }
 
+namespace {
+
+// A font too big for the memory left, when it is opened or while its glyphs are read, is one
+// the labels do without.
+io::status out_of_memory(const std::string& path) { return io::status::failure(io::kind::memory, "out of memory", path); }
+
+}  // namespace
+
 loaded_face load_font_face(const std::string& path, double points) {
     std::string reason;
     try {
@@ -185,8 +193,7 @@ loaded_face load_font_face(const std::string& path, double points) {
         face->units_per_em_ = units_per_em;
         return {std::move(face), {}};
     } catch (const std::bad_alloc&) {
-        // A font too big for the memory left is one the labels do without.
-        return {nullptr, io::status::failure("out of memory", path)};
+        return {nullptr, out_of_memory(path)};
     }
 }
 
@@ -212,8 +219,11 @@ std::optional<glyph> truetype_face::read_glyph(char32_t c) const {
     FT_UInt index = FT_Get_Char_Index(face, c);
     FT_Error e = FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
     // Skipping the glyph, or taking it with a part missing, would make a wrong sheet pass
-    // for a good one.
-    if (ft_->out_of_memory || e == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+    // for a good one: the face fails, as it fails to open.
+    if (ft_->out_of_memory || e == FT_Err_Out_Of_Memory) {
+        status_.fail(out_of_memory(path_));
+        return {};
+    }
     if (!ft_->read_error.empty()) {
         status_.fail(ft_->read_error);
         status_.about(path_);

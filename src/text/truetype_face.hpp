@@ -61,11 +61,13 @@ public:
     // The glyph of character c with its outline shifted right by `shift_64` (1/64 pixel), or
     // nothing when the font's outline of it is unusable. Each character's glyph is read from
     // the file once, at its first call, and kept: a later call for it reads nothing and
-    // cannot fail to. Throws std::bad_alloc when memory runs out. When the file cannot be
-    // read, status() says why, and from then on every glyph not read before is nothing.
+    // cannot fail to. When the file cannot be read, or FreeType runs out of memory reading
+    // it (as when the face is loaded), status() says why, and from then on every glyph not
+    // read before is nothing.
     std::optional<glyph> glyph_of(char32_t c, int64_t shift_64) const;
-    // Fine, or the first read of the file that failed, or found it shorter than when it was
-    // opened, since the face was loaded: whatever the face gave since is not the font's.
+    // Fine, or the first read of the file that failed, found it shorter than when it was
+    // opened, or ran out of memory, since the face was loaded: whatever the face gave since
+    // is not the font's.
     const io::status& status() const { return status_; }
     // The glyph the font's character map gives character c, 0 (the missing glyph) for none.
     unsigned glyph_index(char32_t c) const;

@@ -5,11 +5,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +16,7 @@
 #include "cli/options.hpp"
 #include "design/limits.hpp"
 #include "io/memory_destination.hpp"
-#include "outputs/list.hpp"
+#include "outputs/run.hpp"
 
 EM_JS(void, report_progress, (int done, int total), {
     if (Module.onProgress) Module.onProgress(done, total);
@@ -28,8 +25,6 @@ EM_JS(void, report_progress, (int done, int total), {
 namespace {
 
 const std::string producer = std::string("stencil-sheets ") + STENCIL_VERSION;
-constexpr const char* pdf_name = "stencil-sheets.pdf";
-constexpr const char* image_pdf_name = "stencil-sheets-images.pdf";
 
 // What each call leaves for the page to read until the next call of its family.
 std::string answer, failure;
@@ -41,8 +36,8 @@ struct made_file {
 };
 std::vector<made_file> files;
 
-// A JSON string: quotes, backslashes and control characters escaped (a value from the
-// page's address may hold any of them, and the messages quote it).
+// A JSON string: quotes, backslashes and control characters escaped (a message shows the
+// control characters of what it quotes escaped already, as the command line's do).
 std::string quoted(const std::string& s) {
     std::string q = "\"";
     for (char c : s) {
@@ -54,29 +49,6 @@ std::string quoted(const std::string& s) {
         q += c;
     }
     return q + "\"";
-}
-
-outputs::selection everything() {
-    outputs::selection s;
-    s.svg = s.cut = true;
-    s.pdf = pdf_name, s.image_pdf = image_pdf_name;
-    return s;
-}
-
-// The page's short name for a file's kind, and its layer (-1 for a document of all five).
-struct kind_of_file {
-    const char* kind;
-    int layer;
-};
-
-kind_of_file kind_of(const std::string& name) {
-    const int layer = name.rfind("out-", 0) == 0 ? name[7] - '0' : -1;
-    if (name == pdf_name) return {"pdf", -1};
-    if (name == image_pdf_name) return {"image-pdf", -1};
-    if (name.ends_with(".cut.svg")) return {"cut-svg", layer};
-    if (name.ends_with(".svg")) return {"svg", layer};
-    if (name.ends_with(".dxf")) return {"dxf", layer};
-    return {"png", layer};
 }
 
 // The names, one a line.
@@ -91,48 +63,14 @@ std::vector<std::string> lines(const std::string& names) {
     return list;
 }
 
-// The layers whose sheets these files need: all five for a document of all five, else only
-// those of the sheets' own files.
-std::vector<int> layers_for(const std::vector<std::string>& names) {
-    bool every_layer = false, layer[design::layer_count] = {};
-    for (const std::string& name : names) {
-        const int l = kind_of(name).layer;
-        if (l < 0) every_layer = true;
-        else if (l < design::layer_count) layer[l] = true;
-    }
-    std::vector<int> layers;
-    for (int l = 0; l < design::layer_count; ++l) {
-        if (every_layer || layer[l]) layers.push_back(l);
-    }
-    return layers;
-}
+// The run as the page follows it: its progress, and the first failure.
+class page_run final : public outputs::run_events {
+public:
+    io::status first;
 
-// Of every output, those that write one of these files.
-std::vector<std::unique_ptr<outputs::output>> writing(const std::vector<std::string>& names, const design::parameters& p,
-                                                      io::destination& d) {
-    std::vector<std::unique_ptr<outputs::output>> list = outputs::outputs_for(everything(), p, d, producer);
-    std::erase_if(list, [&names](const std::unique_ptr<outputs::output>& out) {
-        for (const outputs::file_name& f : out->files()) {
-            if (std::find(names.begin(), names.end(), f.name) != names.end()) return false;
-        }
-        return true;
-    });
-    return list;
-}
-
-// The option a usage error names, "" when it names none: "--pitch '0x4': ..." names
-// "pitch", "unknown pitch fit 'x' ..." names "pitch-fit".
-std::string option_named(const std::string& error) {
-    std::string name;
-    if (error.rfind("--", 0) == 0) {
-        for (size_t i = 2; i < error.size() && (std::isalnum(static_cast<unsigned char>(error[i])) || error[i] == '-'); ++i) {
-            name += error[i];
-        }
-    } else if (const size_t quote = error.find(" '"); error.rfind("unknown ", 0) == 0 && quote != std::string::npos) {
-        for (size_t i = 8; i < quote; ++i) name += error[i] == ' ' ? '-' : error[i];
-    }
-    return name;
-}
+    void failed(const io::status& s) override { first.fail(s); }
+    void made(const outputs::sheet&, int done, int total) override { report_progress(done, total); }
+};
 
 // What each number may be with the other values as they are, in the design's own figures:
 // {"hole-diameter": ["0.5", "3.25"], ...}. The pitch's is its own range: the finest pitch
@@ -154,12 +92,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* stencil_outputs() {
     io::memory_destination nowhere;
     answer = "[";
-    for (const auto& out : outputs::outputs_for(everything(), {}, nowhere, producer)) {
-        for (const outputs::file_name& f : out->files()) {
-            const kind_of_file k = kind_of(f.name);
-            answer += (answer.size() > 1 ? "," : "") + std::string("{\"name\":") + quoted(f.name) + ",\"kind\":\"" + k.kind +
-                    "\",\"layer\":" + (k.layer < 0 ? "null" : std::to_string(k.layer)) + "}";
-        }
+    for (const outputs::file_name& f : outputs::run(outputs::every_format(), {}, nowhere, producer).files()) {
+        answer += (answer.size() > 1 ? "," : "") + std::string("{\"name\":") + quoted(f.name) +
+                  ",\"kind\":" + quoted(f.format->name) + ",\"title\":" + quoted(f.format->title) +
+                  ",\"layer\":" + (f.layer < 0 ? "null" : std::to_string(f.layer)) + "}";
     }
     return (answer += "]").c_str();
 }
@@ -167,13 +103,12 @@ EMSCRIPTEN_KEEPALIVE const char* stencil_outputs() {
 EMSCRIPTEN_KEEPALIVE const char* stencil_check(int argc, char** argv) {
     const cli::parsed p = cli::parse(argc, argv);
     if (p.what == cli::action::usage_error) {
-        const std::string error = p.error.message();
-        answer = "{\"error\":{\"option\":" + quoted(option_named(error)) + ",\"message\":" + quoted(error) +
+        answer = "{\"error\":{\"option\":" + quoted(p.error.option()) + ",\"message\":" + quoted(p.error.message()) +
                "},\"warnings\":[],\"dimensions\":\"\",\"ranges\":null}";
         return answer.c_str();
     }
-    const std::optional<std::string> warning = cli::margin_warning(p.options.design);
-    answer = "{\"error\":null,\"warnings\":[" + (warning ? quoted(*warning) : "") +
+    const io::status warning = cli::margin_warning(p.options.design);
+    answer = "{\"error\":null,\"warnings\":[" + (warning.ok() ? "" : quoted(warning.message())) +
            "],\"dimensions\":" + quoted(cli::dimensions_table(p.options.design)) + ",\"ranges\":" +
            ranges(p.options.design) + "}";
     return answer.c_str();
@@ -212,22 +147,15 @@ EMSCRIPTEN_KEEPALIVE int stencil_make(int argc, char** argv, const char* names) 
         const cli::parsed p = cli::parse(argc, argv);
         if (p.what == cli::action::usage_error) return failure = p.error.message(), -1;
         const std::vector<std::string> wanted = lines(names);
-        const std::vector<int> layers = layers_for(wanted);
         io::memory_destination memory;
-        const auto list = writing(wanted, p.options.design, memory);
-        for (size_t i = 0; i < layers.size(); ++i) {
-            const outputs::sheet sheet(layers[i], p.options.design, p.options.font_path);
-            for (const auto& out : list) {
-                if (io::status s = out->add(sheet); !s.ok()) return failure = s.message(), -1;
-            }
-            report_progress(int(i) + 1, int(layers.size()));
-        }
-        for (const auto& out : list) {
-            if (io::status s = out->finish(); !s.ok()) return failure = s.message(), -1;
-        }
+        outputs::run run(outputs::every_format(), p.options.design, memory, producer);
+        run.only(wanted);
+        page_run events;
+        run.make(p.options.font_path, events);
+        if (!events.first.ok()) return failure = events.first.message(), -1;
         files.clear();
         for (const std::string& name : wanted) {
-            if (memory.files.count(name) == 0) return failure = name + ": no such output", -1;
+            if (memory.files.count(name) == 0) return failure = io::status::failure("no such output", name).message(), -1;
             files.push_back({name, std::move(memory.files[name])});
         }
         return int(files.size());

@@ -7,8 +7,6 @@ import { loadStencil } from './stencil.js';
 import { argumentsOf, fromQuery, queryOf } from './values.js';
 
 const previewScale = 3;  // pixels per millimetre: a tenth of the sheets' own 30
-const kindNames = { png: 'PNG', svg: 'SVG', 'cut-svg': 'Cut SVG', dxf: 'DXF',
-                    pdf: 'Vector PDF, all five pages (for printing)', 'image-pdf': 'Image PDF, all five pages' };
 const archiveName = 'stencil-sheets.zip';
 
 const form = document.getElementById('values');
@@ -139,7 +137,7 @@ function addPreview(layer) {
 // of buttons for each sheet's own files.
 function addDownloads() {
   const all = document.getElementById('downloads');
-  for (const o of outputs.filter((o) => o.layer === null)) all.append(button(o.name, kindNames[o.kind]));
+  for (const o of outputs.filter((o) => o.layer === null)) all.append(button(o.name, o.title));
   all.append(button(archiveName, 'Every file, as one zip archive'));
   const rows = document.querySelector('#sheet-files tbody');
   for (const layer of layers) {
@@ -149,7 +147,7 @@ function addDownloads() {
     head.textContent = `Layer ${layer}`;
     row.append(head);
     for (const o of outputs.filter((o) => o.layer === layer)) {
-      row.insertCell().append(button(o.name, o.name, `${kindNames[o.kind]} of layer ${layer}`));
+      row.insertCell().append(button(o.name, o.name, `${o.title} of layer ${layer}`));
     }
   }
 }

@@ -36,8 +36,8 @@ export async function loadStencil() {
 
   return {
     // Every file the command line writes with all its outputs asked for, in its order:
-    // [{ name, kind, layer }], kind one of png, svg, cut-svg, dxf, pdf, image-pdf, layer
-    // null for the files of all five sheets.
+    // [{ name, kind, title, layer }], kind one of png, svg, cut-svg, dxf, pdf, image-pdf,
+    // title its name as the page shows it, layer null for the files of all five sheets.
     outputs: () => json(m._stencil_outputs()),
 
     // The command line's verdict on the arguments: { error: { option, message } or null,

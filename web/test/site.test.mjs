@@ -190,14 +190,18 @@ tests.push(['a refused value shows the command line message beside its field and
   }]);
 
 tests.push(['a link with a refused value shows the command line message and no download', async ({ page, url }) => {
-  // A control character and a quote, which the messages quote as they are.
-  for (const values of [{ pitch: '3\u0001"' }, { paper: 'legal' }, { 'pitch-fit': 'even' },
+  // A control character and a quote, a tab and an escape that would reach the command line's
+  // terminal: the messages show each control character escaped, as it does. (A text field
+  // takes no newline.)
+  for (const values of [{ pitch: '3\u0001"' }, { pitch: '4\tx' }, { kerf: '0.1\u001b[2J' },
+                        { paper: 'legal' }, { 'pitch-fit': 'even' },
                         { thickness: '2.3', paper: 'letter' }]) {
     await page.goto(url + queryOf(values));
     await ready(page);
     const name = Object.keys(values)[0];
     const message = await page.$eval(`#${name}-message`, (e) => e.textContent);
     expect(message === nativeMessage(argsOf(values)), `${queryOf(values)}: "${message}"`);
+    expect(!/[\u0000-\u001f\u007f]/.test(message), `${queryOf(values)}: a control character in "${message}"`);
     expect(await page.$$eval('[data-file]', (all) => all.every((b) => b.disabled)), 'a download left enabled');
     // A number's range beside it is the one its message names.
     const range = await page.$$eval(`[data-range="${name}"]`, (all) => all.map((e) => e.textContent).join());

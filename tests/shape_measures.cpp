@@ -1,11 +1,11 @@
-#include "design/clearance.hpp"
+#include "shape_measures.hpp"
 
 #include <algorithm>
 #include <numbers>
 
-#include "design/limits.hpp"
+namespace test_support {
 
-namespace design {
+using namespace design;
 
 namespace {
 
@@ -54,7 +54,43 @@ struct distance_from {
 
 bool crosses_the_bands(feature f) { return f == feature::guide_lines || f == feature::divider; }
 
+struct box_builder {
+    bounds& b;
+
+    void point(double x, double y, double reach) const {
+        b.left = std::min(b.left, x - reach), b.right = std::max(b.right, x + reach);
+        b.top = std::min(b.top, y - reach), b.bottom = std::max(b.bottom, y + reach);
+    }
+    void operator()(const circle& c) const { point(c.centre.X, c.centre.Y, c.radius + line_width / 2); }
+    void operator()(const line& l) const {
+        point(l.from.X, l.from.Y, line_width / 2);
+        point(l.to.X, l.to.Y, line_width / 2);
+    }
+    // Its ends, and each quarter point of its circle that it passes.
+    void operator()(const arc& a) const {
+        auto at = [&](double angle) {
+            point(a.centre.X + a.radius * std::cos(angle), a.centre.Y + a.radius * std::sin(angle), line_width / 2);
+        };
+        at(a.a1), at(a.a2);
+        const double from = std::min(a.a1, a.a2), to = std::max(a.a1, a.a2);
+        for (double q = std::ceil(from / (pi / 2)) * (pi / 2); q < to; q += pi / 2) at(q);
+    }
+    void operator()(const rectangle& r) const { corners(r.corner, r.size); }
+    void operator()(const rounded_rectangle& r) const { corners(r.corner, r.size); }
+    void operator()(const label&) const {}
+    void corners(fcoords corner, fcoords size) const {
+        point(corner.X, corner.Y, line_width / 2);
+        point(corner.X + size.X, corner.Y + size.Y, line_width / 2);
+    }
+};
+
 }  // namespace
+
+bounds bounds_of(const std::vector<shape>& shapes) {
+    bounds b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const shape& s : shapes) std::visit(box_builder{b}, s.geometry);
+    return b;
+}
 
 double distance_to(fcoords point, const geometry_of_shape& g) { return std::visit(distance_from{point}, g); }
 
@@ -80,4 +116,4 @@ hole_clearance clearance_of(const std::vector<shape>& shapes) {
     return least;
 }
 
-}  // namespace design
+}  // namespace test_support
