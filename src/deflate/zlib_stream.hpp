@@ -23,12 +23,13 @@
 //   bytes kept for stored blocks and the output buffer), and the row length more for longer
 //   rows. Nothing grows with the number of rows.
 //
-// How: zero runs of 32 bytes or more are found by a vector scan and sent as matches at
-// distance 1 without hashing; the bytes between them go to the matcher (match_finder.hpp),
-// the tokens to the block writer (block_writer.hpp), which writes each block stored, with
-// the fixed codes or with its own, whichever is smallest. A run of repeated rows of 4 KiB
-// or more becomes one block whose rows share one bit pattern; a shorter run joins the
-// tokens. The checksum of a zero run is computed in closed form.
+// How: zero runs of 32 bytes or more are found by a vector scan between the stretches known
+// to be zeros and sent as matches at distance 1 without hashing; the bytes between them go
+// to the matcher (match_finder.hpp), the tokens to the block writer (block_writer.hpp),
+// which writes each block stored, with the fixed codes or with its own, whichever is
+// smallest. A run of repeated rows of 4 KiB or more becomes one block whose rows share one
+// bit pattern; a shorter run joins the tokens. The checksum of a zero run is computed in
+// closed form, that of the bytes between with SSE2 (adler32.hpp).
 //
 // LIMITATIONS
 // - A tiny stream pays some 10 bytes more than zlib's for its code tables, or for storing.
