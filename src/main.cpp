@@ -9,8 +9,10 @@
 // files it was writing and ends by that signal.
 #include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -146,6 +148,17 @@ io::status clash(const outputs::run& run, const file::directory_destination& d, 
     return io::status::failure(io::kind::clash, first_kind + " " + first + " and " + second_kind + " " + second + " name one file");
 }
 
+// The processors this process may run on (as taskset or a container's cpuset leaves them):
+// by default, the sheets made at once. One when the system will not say.
+int usable_processors() {
+    const long configured = std::max(sysconf(_SC_NPROCESSORS_CONF), 1L);
+    cpu_set_t* set = CPU_ALLOC(configured);
+    const size_t size = CPU_ALLOC_SIZE(configured);
+    const int count = set && sched_getaffinity(0, size, set) == 0 ? CPU_COUNT_S(size, set) : 1;
+    if (set) CPU_FREE(set);
+    return std::max(count, 1);
+}
+
 // The run of the options' outputs into the output directory.
 int run(const cli::options& o) {
     if (io::status dir = file::usable_directory(o.output_dir); !dir.ok()) return report(dir);
@@ -155,7 +168,7 @@ int run(const cli::options& o) {
     outputs::run run(o.outputs, o.design, destination, std::string(program) + " " + STENCIL_VERSION);
     if (io::status s = clash(run, destination, o, font); !s.ok()) return report(s);
     command_line_run events(font, places);
-    bool all_written = run.make(font, events);
+    bool all_written = run.make(font, events, o.jobs ? *o.jobs : usable_processors());
     if (io::status s = file::sync_held_directories(); !s.ok()) all_written = false, report(s);
     return all_written ? 0 : 1;
 }

@@ -16,8 +16,9 @@ void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* p, size_t size);
 
+// Counted atomically: a run's threads allocate at once, and "N" must fail one call only.
 static unsigned long calls, fail_at;
-static int fail_every_later, failed, configured;
+static int fail_every_later, configured;
 
 static void configure(void) {
     configured = 1;
@@ -28,11 +29,11 @@ static void configure(void) {
     fail_every_later = *end == '+';
 }
 
+// The first call is made before main, on the process's one thread, and configures it.
 static int fails(void) {
     if (!configured) configure();
-    ++calls;
-    if (fail_at == 0 || calls < fail_at || (failed && !fail_every_later)) return 0;
-    failed = 1;
+    const unsigned long call = __atomic_add_fetch(&calls, 1, __ATOMIC_RELAXED);
+    if (fail_at == 0 || call < fail_at || (call > fail_at && !fail_every_later)) return 0;
     errno = ENOMEM;
     return 1;
 }
@@ -51,7 +52,7 @@ __attribute__((destructor)) static void report_count(void) {
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) return;
     char text[32];
-    int n = snprintf(text, sizeof text, "%lu\n", calls);
+    int n = snprintf(text, sizeof text, "%lu\n", __atomic_load_n(&calls, __ATOMIC_RELAXED));
     if (write(fd, text, (size_t)n) != n) unlink(path);
     close(fd);
 }

@@ -32,6 +32,10 @@ void PrintTo(const argument_case& c, std::ostream* os) { *os << c.name; }
 
 class arguments : public testing::TestWithParam<argument_case> {};
 
+std::vector<std::string> jobs_refused(const std::string& value) {
+    return {"stencil-sheets: --jobs '" + value + "': not a whole number of sheets to make at once, 1 or more", try_help};
+}
+
 TEST_P(arguments, print_and_exit_without_writing) {
     const argument_case& c = GetParam();
     scratch dir;
@@ -72,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {"stencil-sheets: option '--image-pdf' requires a non-empty argument", try_help}},
         argument_case{"empty_paper", {"--paper", ""}, 64, "", {"stencil-sheets: unknown paper '' (a3, a4, a5, letter, legal or tabloid)", try_help}},
         argument_case{"stray_operand", {"--svg", "sheets"}, 64, "", {"stencil-sheets: extra operand 'sheets'", try_help}},
+        argument_case{"no_jobs", {"--jobs", "0"}, 64, "", jobs_refused("0")},
+        argument_case{"negative_jobs", {"--jobs=-2"}, 64, "", jobs_refused("-2")},
+        argument_case{"jobs_not_whole", {"--jobs", "2.5"}, 64, "", jobs_refused("2.5")},
+        argument_case{"jobs_not_a_number", {"--jobs", "all"}, 64, "", jobs_refused("all")},
+        argument_case{"empty_jobs", {"--jobs="}, 64, "", jobs_refused("")},
         argument_case{"output_dir_missing", {"--output-dir=nowhere"}, 1, "",
                       {"stencil-sheets: nowhere: No such file or directory"}},
         argument_case{"output_dir_not_a_directory", {"-o", "/dev/null"}, 1, "",
@@ -90,7 +99,7 @@ TEST(command_line, help_lists_every_option_and_exit_status) {
     scratch dir;
     std::string out = dir.run({.args = {"--help"}}).out;
     for (const char* text : {"--output-dir", "--font", "--svg", "--pdf", "--image-pdf", "--paper", "--center", "--cut",
-                             "--kerf", "--help", "--version", "0 when", "1 when", "2 when", "64 for"}) {
+                             "--kerf", "--jobs", "--help", "--version", "0 when", "1 when", "2 when", "64 for"}) {
         EXPECT_NE(out.find(text), std::string::npos) << text;
     }
 }

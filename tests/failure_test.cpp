@@ -12,15 +12,19 @@ using namespace run_harness;
 namespace fs = std::filesystem;
 using png_check::bytes;
 
+// Whether the sheets are made one at a time or several at once.
 TEST(run, a_sheet_name_taken_by_a_directory_fails_that_sheet_only) {
-    scratch dir;
-    fs::create_directory(dir / sheet(2));
-    result r = dir.run();
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "stencil-sheets: out-0002.png: Is a directory\n");
-    EXPECT_TRUE(fs::is_directory(dir / sheet(2)));
-    EXPECT_EQ(entries(dir), five_sheets);
-    for (int layer : {0, 1, 3, 4}) expect_valid_sheet(dir / sheet(layer));
+    for (const char* jobs : {"1", "2", "5"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        scratch dir;
+        fs::create_directory(dir / sheet(2));
+        result r = dir.run({.args = {"--jobs", jobs}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "stencil-sheets: out-0002.png: Is a directory\n");
+        EXPECT_TRUE(fs::is_directory(dir / sheet(2)));
+        EXPECT_EQ(entries(dir), five_sheets);
+        for (int layer : {0, 1, 3, 4}) expect_valid_sheet(dir / sheet(layer));
+    }
 }
 
 TEST(run, a_full_disk_keeps_every_old_sheet_intact) {
@@ -74,25 +78,31 @@ TEST(run, a_read_only_sheet_is_not_replaced) {
 #endif
 
 #if ADDRESS_SPACE_LIMITS_WORK
-// The run needs about 20 MiB of address space, most of it for its libraries and the font.
+// The run needs about 18 MiB of address space, most of it for its libraries and the font,
+// and some 16 MiB more for each further sheet made at once (a thread's stack and a sheet's
+// bands): at 12 MiB even the first sheet cannot be made, on any number of threads.
 TEST(run, too_little_memory_exits_2_with_a_message) {
-    scratch dir;
-    dir.write(sheet(0), "old");
-    result r = dir.run({.address_space = 12u << 20});
-    EXPECT_EQ(r.status, 2);
-    auto lines = lines_of(r.err);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "stencil-sheets: out of memory");
-    EXPECT_EQ(entries(dir), std::vector<std::string>{sheet(0)});
-    EXPECT_EQ(png_check::read_file(dir / sheet(0)), (bytes{'o', 'l', 'd'}));
+    for (const char* jobs : {"1", "4"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        scratch dir;
+        dir.write(sheet(0), "old");
+        result r = dir.run({.address_space = 12u << 20, .args = {"--jobs", jobs}});
+        EXPECT_EQ(r.status, 2);
+        auto lines = lines_of(r.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "stencil-sheets: out of memory");
+        EXPECT_EQ(entries(dir), std::vector<std::string>{sheet(0)});
+        EXPECT_EQ(png_check::read_file(dir / sheet(0)), (bytes{'o', 'l', 'd'}));
+    }
 }
 #endif
 
 // Allocation failures injected by a preloaded shim (alloc_fail_shim.c) at points spread
-// over a whole run. Each run ends with exit 0 (a font load that ran out of memory only
-// warns) or 2 with "out of memory", never 1 and never a crash, and leaves no temporary file;
-// the sheets it leaves are the first ones, each the same bytes as without the failure but
-// for the one labelled in the built-in face after such a warning.
+// over a whole run, made one sheet at a time or four at once (where most allocations are the
+// other threads'). Each run ends with exit 0 (a font load that ran out of memory only
+// warns) or 2 with "out of memory", never 1 and never a crash or a hang, and leaves no
+// temporary file; the sheets it leaves are the first ones, each the same bytes as without
+// the failure but for the one labelled in the built-in face after such a warning.
 constexpr int point_groups = 6;
 
 // "N" fails the Nth allocation only, "N+" every one from the Nth on. Geometric from the
@@ -149,10 +159,12 @@ TEST_P(failing_allocation, ends_in_0_or_2_with_whole_sheets_only) {
 
     auto points = failure_points(total);
     for (size_t i = size_t(GetParam()); i < points.size(); i += point_groups) {
-        SCOPED_TRACE("allocation " + points[i] + " of " + std::to_string(total) + " failed");
+        // Each of "N" and "N+" with each number of jobs.
+        const std::string jobs = i / 2 % 2 ? "4" : "1";
+        SCOPED_TRACE("allocation " + points[i] + " of " + std::to_string(total) + " failed, --jobs " + jobs);
         scratch dir;
-        expect_whole_sheets_or_out_of_memory(dir, dir.run({.environment = {preload, "STENCIL_FAIL_ALLOC=" + points[i]}}),
-                                             reference);
+        expect_whole_sheets_or_out_of_memory(
+            dir, dir.run({.environment = {preload, "STENCIL_FAIL_ALLOC=" + points[i]}, .args = {"--jobs", jobs}}), reference);
     }
 #endif
 }

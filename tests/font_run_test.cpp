@@ -35,19 +35,26 @@ TEST(run, without_the_font_warns_once_and_labels_in_the_built_in_face) {
     EXPECT_GT(black, 50);
 }
 
-// The font read afresh for each sheet: one gone after the second sheet's was read labels the
-// others in the built-in face, and the one warning names the layers that fell back.
+// The font read afresh for each sheet: one gone while the second sheet is written labels the
+// sheets not yet begun in the built-in face, and the one warning names the layers that fell
+// back. One sheet at a time, the third is begun only once the second is written; with two
+// at once, the third is begun as the second is written, and the fourth only after it.
 TEST(run, a_font_gone_mid_run_warns_naming_the_layers_that_fell_back) {
     if (!slow_writes_available) GTEST_SKIP() << "writes cannot be slowed down under the sanitizers";
-    scratch dir;
-    fs::copy_file(std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf", dir / "f.ttf");
-    child c = dir.start({.with_font = false, .args = {"--font", "f.ttf"}, .slow_writes = true});
-    ASSERT_TRUE(eventually(c, [&] { return writing(dir, sheet(1), c.pid); })) << "the run ended before its second sheet";
-    fs::remove(dir / "f.ttf");
-    result r = dir.finish(c);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "stencil-sheets: warning: f.ttf: No such file or directory; labels use the built-in face on layers 2 to 4\n");
-    for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(dir / sheet(layer));
+    const std::pair<const char*, const char*> cases[] = {{"1", "2 to 4"}, {"2", "3 and 4"}};
+    for (const auto& [jobs, fell_back] : cases) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        scratch dir;
+        fs::copy_file(std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf", dir / "f.ttf");
+        child c = dir.start({.with_font = false, .args = {"--font", "f.ttf", "--jobs", jobs}, .slow_writes = true});
+        ASSERT_TRUE(eventually(c, [&] { return writing(dir, sheet(1), c.pid); })) << "the run ended before its second sheet";
+        fs::remove(dir / "f.ttf");
+        result r = dir.finish(c);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, std::string("stencil-sheets: warning: f.ttf: No such file or directory; labels use the built-in face on layers ") +
+                             fell_back + "\n");
+        for (int layer = 0; layer < 5; ++layer) expect_valid_sheet(dir / sheet(layer));
+    }
 }
 
 // Hostile label fonts: each run must still leave five valid sheets and exit 0; a font that

@@ -43,11 +43,14 @@ TEST(run, killed_while_writing_leaves_old_or_complete_sheets_and_a_named_tempora
 
 // SIGINT, SIGTERM, SIGHUP in the middle of the third sheet: the run ends by that signal,
 // its temporary file gone, the sheets before it new and the rest old. A signal ignored when
-// the run started (nohup, a background job) stays ignored.
+// the run started (nohup, a background job) stays ignored. Made two sheets at a time, the
+// third is written while the fourth is made and the fifth waits for its turn on a thread:
+// the signal is the main thread's, with every file the run has open.
 struct interruption {
     const char* name;
     int signal;
     bool ignored_at_start = false;
+    const char* jobs = nullptr;  // --jobs; by default as many sheets at once as processors
 };
 
 void PrintTo(const interruption& c, std::ostream* os) { *os << c.name; }
@@ -62,6 +65,7 @@ TEST_P(interrupted, mid_write) {
     // The PDFs are written all along the run: their temporary files go too.
     options o{.args = {"--pdf", "sheets.pdf", "--image-pdf", "images.pdf"}, .slow_writes = true};
     if (c.ignored_at_start) o.ignored_signals = {c.signal};
+    if (c.jobs) o.args.insert(o.args.end(), {"--jobs", c.jobs});
     child run = dir.start(o);
     bool caught = eventually(run, [&] { return writing(dir, sheet(2), run.pid); });
     kill(run.pid, c.signal);
@@ -97,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(signals, interrupted,
                                          interruption{"sigvtalrm", SIGVTALRM}, interruption{"sigprof", SIGPROF},
                                          interruption{"sigxcpu", SIGXCPU}, interruption{"sigsegv", SIGSEGV},
                                          interruption{"sigrtmin", SIGRTMIN}, interruption{"sigrtmax", SIGRTMAX},
-                                         interruption{"sigusr1_ignored_at_start", SIGUSR1, true}),
+                                         interruption{"sigusr1_ignored_at_start", SIGUSR1, true},
+                                         interruption{"sigterm_one_sheet_at_a_time", SIGTERM, false, "1"},
+                                         interruption{"sigint_two_sheets_at_a_time", SIGINT, false, "2"},
+                                         interruption{"sigterm_two_sheets_at_a_time", SIGTERM, false, "2"},
+                                         interruption{"sighup_ignored_two_sheets_at_a_time", SIGHUP, true, "2"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Runs started together in one directory: each exits 0 in silence, and every time a sheet's

@@ -1,6 +1,7 @@
 // The command line as the program reads it: what each argument list parses to.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ TEST_P(parse, reads_each_option_and_names_what_was_wrong) {
     EXPECT_EQ(p.options.output_dir, c.want.output_dir);
     EXPECT_EQ(p.options.outputs.formats, c.want.outputs.formats);
     EXPECT_EQ(p.options.design, c.want.design);
+    EXPECT_EQ(p.options.jobs, c.want.jobs);
 }
 
 using cli::action;
@@ -74,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                    with([](cli::options& o) { o.design.centred = true, o.design.kerf = 0.25; })},
         parse_case{"unique_prefix", {"--pitch-", "spread", "--ke=0.1"}, action::run, "",
                    with([](cli::options& o) { o.design.kerf = 0.1; })},
+        parse_case{"jobs", {"--jobs", "3"}, action::run, "", with([](cli::options& o) { o.jobs = 3; })},
+        parse_case{"jobs_beyond_an_int", {"--j=099999999999999999999"}, action::run, "",
+                   with([](cli::options& o) { o.jobs = INT_MAX; })},
+        parse_case{"jobs_with_a_sign", {"--jobs", "+3"}, action::usage_error,
+                   "--jobs '+3': not a whole number of sheets to make at once, 1 or more", {}},
         parse_case{"ambiguous_prefix", {"--p", "3"}, action::usage_error,
                    "option '--p' is ambiguous; possibilities: '--pdf' '--paper' '--pitch' '--pitch-fit'", {}},
         parse_case{"help", {"--svg", "-h"}, action::help, "", {}},
@@ -112,6 +119,7 @@ TEST(usage_errors, name_their_option) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--pitch", "0x4"}, "pitch"}, {{"--paper=a6"}, "paper"}, {{"--pitch-fit", "x"}, "pitch-fit"},
         {{"--kerf", "1"}, "kerf"},     {{"--bogus"}, ""},        {{"extra"}, ""},
+        {{"--jobs", "0"}, "jobs"},
     };
     for (const auto& [args, option] : cases) {
         const cli::parsed p = parse_args(args);

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -285,6 +286,15 @@ inline std::vector<std::string> entries(const scratch& dir) {
     for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Every regular file in `dir`, by name.
+inline std::map<std::string, bytes> files_in(const fs::path& dir) {
+    std::map<std::string, bytes> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.is_regular_file()) files[e.path().filename().string()] = png_check::read_file(e.path());
+    }
+    return files;
 }
 
 inline const std::vector<std::string> five_sheets = {sheet(0), sheet(1), sheet(2), sheet(3), sheet(4)};

@@ -196,4 +196,42 @@ INSTANTIATE_TEST_SUITE_P(pinned, output_bytes,
                                          pinned_run{"kerfed", {"--kerf", "0.2"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Sheets made several at once give every file byte for byte as one at a time does, and the
+// same messages: with every output, the vector PDF on standard output, for as many sheets
+// at once as there are and more.
+class made_at_once : public testing::TestWithParam<pinned_run> {};
+
+TEST_P(made_at_once, writes_what_one_sheet_at_a_time_writes) {
+    std::vector<std::string> args = GetParam().options;
+    args.insert(args.end(), {"--pdf", "-", "--image-pdf", "b.pdf", "--svg", "--cut"});
+    const auto run_with = [&args](const scratch& dir, const char* jobs) {
+        std::vector<std::string> with_jobs = args;
+        with_jobs.insert(with_jobs.end(), {"--jobs", jobs});
+        return dir.run({.args = with_jobs});
+    };
+    scratch one;
+    const result want = run_with(one, "1");
+    ASSERT_EQ(want.status, 0) << want.err;
+    const std::map<std::string, bytes> files = files_in(one.path());
+    ASSERT_EQ(files.size(), 21u);
+    for (const char* jobs : {"2", "3", "5", "64"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        scratch dir;
+        const result r = run_with(dir, jobs);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, want.err);
+        EXPECT_TRUE(r.out == want.out) << "the vector PDF on standard output differs";
+        const std::map<std::string, bytes> got = files_in(dir.path());
+        EXPECT_EQ(got.size(), files.size());
+        for (const auto& [name, content] : files) EXPECT_TRUE(got.count(name) && got.at(name) == content) << name << " differs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(options, made_at_once,
+                         testing::Values(pinned_run{"default", {}}, pinned_run{"letter", {"--paper", "letter"}},
+                                         pinned_run{"fitted_kerfed_centred", {"--pitch", "3.38", "--pitch-fit", "exact",
+                                                                              "--kerf", "0.2", "--center"}},
+                                         pinned_run{"built_in_face", {"--font", "no-such-font.ttf", "--thickness", "0"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

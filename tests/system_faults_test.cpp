@@ -1,8 +1,6 @@
 // Runs that the system gets in the way of without failing them: writes cut short, an output
 // directory that may be written but not read, a font whose glyphs cannot be read once it is
 // loaded. Each run must still write every file whole, or say why it could not.
-#include <map>
-
 #include "run_harness.hpp"
 
 namespace {
@@ -19,14 +17,6 @@ const char* const io_fault_shim = IO_FAULT_SHIM;
 #else
 const char* const io_fault_shim = nullptr;
 #endif
-
-std::map<std::string, bytes> files_in(const fs::path& dir) {
-    std::map<std::string, bytes> files;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (e.is_regular_file()) files[e.path().filename().string()] = png_check::read_file(e.path());
-    }
-    return files;
-}
 
 // Every output of a run, the image PDF on standard output, cut into pieces by short writes
 // (as a pipe gives them to a writer stopped and continued while it waits): each file is

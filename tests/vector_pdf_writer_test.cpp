@@ -36,7 +36,7 @@ const pdf::document_info info = {"Stencil sheets", "paper a4", "stencil-sheets 9
 
 bytes document(const std::vector<std::string>& contents, memory_sink& sink) {
     pdf::vector_pdf_writer w(sink, int(contents.size()), info, groups);
-    for (size_t k = 0; k < contents.size(); ++k) w.add_page({612, 792, "Layer " + std::to_string(k), contents[k]});
+    for (size_t k = 0; k < contents.size(); ++k) w.add_page({612, 792, "Layer " + std::to_string(k), pdf::content_stream(contents[k])});
     EXPECT_EQ(w.finish().message(), "");
     return sink.data;
 }
@@ -87,8 +87,8 @@ TEST(vector_pdf_writer, a_failed_sink_fails_the_document_and_takes_nothing_more)
         memory_sink sink;
         sink.fail_after = fail_after;
         pdf::vector_pdf_writer w(sink, 2, info, groups);
-        w.add_page({612, 792, "Layer 0", page_text(3000, 3)});
-        w.add_page({612, 792, "Layer 1", page_text(3000, 4)});
+        w.add_page({612, 792, "Layer 0", pdf::content_stream(page_text(3000, 3))});
+        w.add_page({612, 792, "Layer 1", pdf::content_stream(page_text(3000, 4))});
         EXPECT_EQ(w.finish().error(), ENOSPC);
         EXPECT_LE(sink.data.size(), fail_after);
         EXPECT_EQ(sink.refusals, 1);
@@ -98,13 +98,13 @@ TEST(vector_pdf_writer, a_failed_sink_fails_the_document_and_takes_nothing_more)
 TEST(vector_pdf_writer, refuses_pages_beyond_or_short_of_those_announced) {
     memory_sink sink;
     pdf::vector_pdf_writer short_of(sink, 2, info, groups);
-    short_of.add_page({612, 792, "Layer 0", "S"});
+    short_of.add_page({612, 792, "Layer 0", pdf::content_stream("S")});
     EXPECT_EQ(short_of.finish().reason(), "the document is incomplete");
     memory_sink other;
     pdf::vector_pdf_writer beyond(other, 1, info, groups);
-    beyond.add_page({612, 792, "Layer 0", "S"});
+    beyond.add_page({612, 792, "Layer 0", pdf::content_stream("S")});
     const size_t before = other.data.size();
-    beyond.add_page({612, 792, "Layer 1", "S"});
+    beyond.add_page({612, 792, "Layer 1", pdf::content_stream("S")});
     EXPECT_EQ(other.data.size(), before);
     EXPECT_EQ(beyond.finish().error(), EINVAL);
 }

@@ -3,6 +3,8 @@
 #include <getopt.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "cli/design_options.hpp"
@@ -23,6 +25,7 @@ enum long_only : int {
     opt_pitch_fit,
     opt_kerf,
     opt_center,
+    opt_jobs,
     opt_format,  // the first format's option; the others follow in the table's order
 };
 
@@ -42,6 +45,7 @@ const option options_after[] = {
     {"pitch-fit", required_argument, nullptr, opt_pitch_fit},
     {"kerf", required_argument, nullptr, opt_kerf},
     {"center", no_argument, nullptr, opt_center},
+    {"jobs", required_argument, nullptr, opt_jobs},
 };
 
 // The formats' options, each once (formats may share one), a document's taking its name.
@@ -120,6 +124,16 @@ bool pitch_fit_named(const std::string& name, design::pitch_fit& fit) {
     return false;
 }
 
+// A whole number of 1 or more in decimal digits alone; one past what an int holds is taken
+// as that, more sheets than any run makes.
+std::optional<int> jobs_of(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
+    long jobs = 0;
+    for (char c : text) jobs = std::min(jobs * 10 + (c - '0'), long(INT_MAX));
+    if (jobs < 1) return {};
+    return int(jobs);
+}
+
 // A usage error: the line naming what was wrong, and the option it concerns.
 parsed refused(std::string line, std::string option = "") {
     return {action::usage_error, {}, io::status::usage(std::move(line), std::move(option))};
@@ -161,6 +175,13 @@ parsed parse(int argc, char** argv) {
                 break;
             case opt_kerf: given.kerf = optarg; break;
             case opt_center: p.options.design.centred = true; break;
+            case opt_jobs:
+                p.options.jobs = jobs_of(optarg);
+                if (!p.options.jobs) {
+                    return refused(std::string("--jobs '") + optarg + "': not a whole number of sheets to make at once, 1 or more",
+                                   "jobs");
+                }
+                break;
             case opt_dimensions: p.what = action::dimensions; break;
             default: {
                 const std::vector<format_option> formats = format_options();
@@ -217,6 +238,9 @@ std::string usage() {
            "                        intervals for these options, and write nothing\n"
            "      --kerf K          the width the laser burns away, 0 to 0.5 mm (default 0): the\n"
            "                        cut files' paths move K/2, the outline out, the holes in\n"
+           "      --jobs N          make up to N sheets at once, each on a thread of its own\n"
+           "                        (default: one for each processor the program may use, up\n"
+           "                        to the number of sheets); every file is the same for any N\n"
            "  -h, --help            show this help and exit\n"
            "      --version         show the version and exit\n"
            "\n"

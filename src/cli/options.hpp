@@ -19,6 +19,7 @@ struct options {
     std::optional<std::string> output_dir;  // none: the working directory
     outputs::selection outputs;             // the sheets, and whichever others are asked for
     design::parameters design;              // the tools, leather and paper the sheets fit
+    std::optional<int> jobs;                // --jobs, the sheets made at once; none: the default
 };
 
 // dimensions: print the layers' dimensions for the options, and write nothing.

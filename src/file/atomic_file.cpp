@@ -19,7 +19,9 @@ namespace file {
 namespace {
 
 // The temporary files that exist, newest first. It changes only while the cleanup signals
-// are held back, so a handler always finds it whole and every file on it really ours.
+// are held back on the thread that changes it, the one thread that takes those sent to the
+// process (a run's other threads take only their own faults'), so a handler always finds it
+// whole and every file on it really ours.
 std::atomic<atomic_file::listed*> open_files{nullptr};
 static_assert(std::atomic<atomic_file::listed*>::is_always_lock_free);
 
@@ -47,9 +49,9 @@ class signals_held {
 public:
     signals_held() {
         sigset_t set = cleanup_set();
-        sigprocmask(SIG_BLOCK, &set, &old_);
+        pthread_sigmask(SIG_BLOCK, &set, &old_);
     }
-    ~signals_held() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    ~signals_held() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
     signals_held(const signals_held&) = delete;
     signals_held& operator=(const signals_held&) = delete;
 

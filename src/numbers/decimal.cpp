@@ -76,7 +76,8 @@ void divide_by_5(big& n) {
 }
 
 // Computed exactly at first use rather than written out: 617 entries, from some hundred
-// thousand steps on numbers of at most 33 limbs.
+// thousand steps on numbers of at most 33 limbs. A local static, it is made once whichever
+// thread asks first, the others waiting until it is whole.
 class powers_of_ten {
 public:
     powers_of_ten() {

@@ -38,10 +38,12 @@ public:
     vector_pdf(const format& f, const run_values& v, std::string name);
 
     std::vector<file_name> files() const override { return document_file::files(); }
-    io::status add(const sheet& s) override;
+    made_share make(const sheet& s) override;
     io::status finish() override;
 
 private:
+    void put_page(const pdf::vector_page& page);
+
     std::optional<pdf::vector_pdf_writer> writer_;
 };
 
@@ -51,10 +53,12 @@ public:
     image_pdf(const format& f, const run_values& v, std::string name);
 
     std::vector<file_name> files() const override { return document_file::files(); }
-    io::status add(const sheet& s) override;
+    made_share make(const sheet& s) override;
     io::status finish() override;
 
 private:
+    void put_page(const sheet& s);
+
     std::optional<pdf::image_pdf_writer> writer_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "design/dimensions.hpp"
+#include "outputs/work_ahead.hpp"
 
 namespace outputs {
 
@@ -49,15 +50,28 @@ void run::only(const std::vector<std::string>& names) {
     layers_ = std::move(kept);
 }
 
-bool run::make(const std::string& font_path, run_events& events) {
+bool run::make(const std::string& font_path, run_events& events, int jobs) {
     bool all_written = true;
     const auto told = [&](const io::status& s) {
         if (!s.ok()) events.failed(s), all_written = false;
     };
+    // Each sheet with every output's share of it, kept where it was made until it is written;
+    // the list outlives the threads that fill it.
+    struct made_sheet {
+        outputs::sheet sheet;
+        std::vector<made_share> shares;
+    };
+    std::vector<std::unique_ptr<made_sheet>> made(layers_.size());
+    work_ahead ahead(layers_.size(), jobs, [&](size_t i) {
+        auto m = std::unique_ptr<made_sheet>(new made_sheet{sheet(layers_[i], parameters_, font_path), {}});
+        for (const auto& out : outputs_) m->shares.push_back(out->make(m->sheet));
+        made[i] = std::move(m);
+    });
     for (size_t i = 0; i < layers_.size(); ++i) {
-        const sheet sheet(layers_[i], parameters_, font_path);
-        for (const auto& out : outputs_) told(out->add(sheet));
-        events.made(sheet, int(i) + 1, int(layers_.size()));
+        ahead.wait(i);
+        for (made_share& write : made[i]->shares) told(write());
+        events.made(made[i]->sheet, int(i) + 1, int(layers_.size()));
+        made[i].reset();
     }
     events.sheets_made();
     for (const auto& out : outputs_) told(out->finish());

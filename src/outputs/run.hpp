@@ -1,6 +1,7 @@
 // A run: the outputs of the formats chosen, and the one loop over the layers that builds
-// each sheet once (its shapes, its labels, its image when an output asks for it), hands it
-// to every output, then finishes them all. The command line and the web page both run it.
+// each sheet once (its shapes, its labels, its image when an output asks for it), has every
+// output make its share of it and writes those shares, then finishes them all. The command
+// line and the web page both run it.
 #pragma once
 
 #include <memory>
@@ -36,9 +37,11 @@ public:
     // Only the outputs that write one of these files, and only the sheets they need: all of
     // them for a document, else those of their files.
     void only(const std::vector<std::string>& names);
-    // Makes the sheets, their labels in the font at `font_path`, and finishes every output:
-    // true when every file was written.
-    bool make(const std::string& font_path, run_events& events);
+    // Makes the sheets, their labels in the font at `font_path`, `jobs` of them at once each
+    // on a thread of its own (outputs/work_ahead.hpp) while this thread writes the files in
+    // layer order, and finishes every output: true when every file was written. Whatever
+    // `jobs`, every file is the same.
+    bool make(const std::string& font_path, run_events& events, int jobs = 1);
 
 private:
     design::parameters parameters_;

@@ -40,6 +40,8 @@ public:
     // The steps of its cut files (backends::cut_order, offset for the kerf), worked out at the
     // first call for both the cut SVG and the DXF.
     const std::vector<backends::cut_step>& cut_steps() const;
+    // (Neither is guarded: a sheet is in one thread's hands at a time, made on one and then
+    // handed to the run's thread to be written.)
 
 private:
     int layer_;

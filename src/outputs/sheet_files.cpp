@@ -10,10 +10,13 @@ namespace outputs {
 
 namespace {
 
-io::status write_text(const std::string& text, io::byte_sink& out) {
-    io::status status;
-    status.write(out, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    return status;
+// A file of text, written at once.
+std::function<io::status(io::byte_sink&)> text_file(std::string text) {
+    return [text = std::move(text)](io::byte_sink& out) {
+        io::status status;
+        status.write(out, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        return status;
+    };
 }
 
 }  // namespace
@@ -24,27 +27,28 @@ std::vector<file_name> sheet_files::files() const {
     return names;
 }
 
-io::status sheet_files::add(const sheet& s) {
-    std::unique_ptr<io::file_writer> file = destination_.create(sheet_file_name(s.layer(), format_.suffix));
-    return file->commit_written(write(s, *file));
+made_share sheet_files::make(const sheet& s) {
+    return [this, name = sheet_file_name(s.layer(), format_.suffix), write = make_file(s)] {
+        std::unique_ptr<io::file_writer> file = destination_.create(name);
+        return file->commit_written(write(*file));
+    };
 }
 
-io::status png_sheets::write(const sheet& s, io::byte_sink& out) const {
-    const sheet::image& image = s.raster();
-    return png::write_png(image.width, image.height, image.data, out);
+// The file around the sheet's image data, which the sheet keeps.
+sheet_files::made_file png_sheets::make_file(const sheet& s) const {
+    return [&image = s.raster()](io::byte_sink& out) { return png::write_png(image.width, image.height, image.data, out); };
 }
 
-io::status svg_drawings::write(const sheet& s, io::byte_sink& out) const {
-    return write_text(backends::svg_sheet(s.drawing(), made_for(s.parameters(), recording::when_not_as_designed)), out);
+sheet_files::made_file svg_drawings::make_file(const sheet& s) const {
+    return text_file(backends::svg_sheet(s.drawing(), made_for(s.parameters(), recording::when_not_as_designed)));
 }
 
-io::status cut_svgs::write(const sheet& s, io::byte_sink& out) const {
-    return write_text(backends::cut_svg(s.drawing(), s.cut_steps(), made_for(s.parameters(), recording::when_kerfed)), out);
+sheet_files::made_file cut_svgs::make_file(const sheet& s) const {
+    return text_file(backends::cut_svg(s.drawing(), s.cut_steps(), made_for(s.parameters(), recording::when_kerfed)));
 }
 
-io::status dxf_files::write(const sheet& s, io::byte_sink& out) const {
-    return write_text(backends::dxf_sheet(s.drawing(), s.cut_steps(), made_for(s.parameters(), recording::always_with_kerf)),
-                      out);
+sheet_files::made_file dxf_files::make_file(const sheet& s) const {
+    return text_file(backends::dxf_sheet(s.drawing(), s.cut_steps(), made_for(s.parameters(), recording::always_with_kerf)));
 }
 
 }  // namespace outputs

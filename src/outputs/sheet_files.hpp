@@ -2,6 +2,7 @@
 // the SVG drawings, the cut SVG files and the DXF files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,13 @@ public:
     sheet_files(const format& f, const run_values& v) : format_(f), destination_(v.destination), layers_(v.layers) {}
 
     std::vector<file_name> files() const override;
-    io::status add(const sheet& s) override;
+    made_share make(const sheet& s) override;
     io::status finish() override { return {}; }
 
 protected:
-    // The sheet's file into `out`: fine, or the first failure.
-    virtual io::status write(const sheet& s, io::byte_sink& out) const = 0;
+    // The sheet's file made: what writes it into `out`, fine or the first failure.
+    using made_file = std::function<io::status(io::byte_sink& out)>;
+    virtual made_file make_file(const sheet& s) const = 0;
 
 private:
     const format& format_;
@@ -33,7 +35,7 @@ public:
     using sheet_files::sheet_files;
 
 private:
-    io::status write(const sheet& s, io::byte_sink& out) const override;
+    made_file make_file(const sheet& s) const override;
 };
 
 // The sheet as an SVG drawing for vector editors (backends/svg_sheet.hpp).
@@ -42,7 +44,7 @@ public:
     using sheet_files::sheet_files;
 
 private:
-    io::status write(const sheet& s, io::byte_sink& out) const override;
+    made_file make_file(const sheet& s) const override;
 };
 
 // The sheet's cut file as SVG for laser and cutting-plotter software (backends/cut_svg.hpp).
@@ -51,7 +53,7 @@ public:
     using sheet_files::sheet_files;
 
 private:
-    io::status write(const sheet& s, io::byte_sink& out) const override;
+    made_file make_file(const sheet& s) const override;
 };
 
 // The sheet's cut file as DXF (backends/dxf_sheet.hpp).
@@ -60,7 +62,7 @@ public:
     using sheet_files::sheet_files;
 
 private:
-    io::status write(const sheet& s, io::byte_sink& out) const override;
+    made_file make_file(const sheet& s) const override;
 };
 
 }  // namespace outputs

@@ -28,6 +28,8 @@ std::string vector_pdf_writer::hashing_sink::hex() const {
     return buf;
 }
 
+std::vector<uint8_t> content_stream(std::string_view operators) { return flate::compressed(operators); }
+
 std::string group_tag(int i) { return "/oc" + std::to_string(i); }
 
 // Objects 1 to 4 are the catalogue, page tree, information and shared resources; the groups
@@ -62,10 +64,9 @@ void vector_pdf_writer::add_page(const vector_page& p) {
     w_.begin_object(page);
     w_.put("<< /Type /Page /Parent " + ref(page_tree) + " /MediaBox " + box + " /TrimBox " + box + " /Resources " +
            ref(resources) + " /Contents " + ref(content) + " >>\nendobj\n");
-    const std::vector<uint8_t> data = flate::compressed(p.content);
     w_.begin_object(content);
-    w_.put("<< /Length " + std::to_string(data.size()) + " /Filter /FlateDecode >>\nstream\n");
-    w_.put_bytes(data.data(), data.size());
+    w_.put("<< /Length " + std::to_string(p.content.size()) + " /Filter /FlateDecode >>\nstream\n");
+    w_.put_bytes(p.content.data(), p.content.size());
     w_.put("\nendstream\nendobj\n");
 }
 

@@ -1,6 +1,7 @@
-// A PDF of vector pages: each page's content stream, given as operator text, is compressed
-// (FlateDecode) and written as soon as the page is added; the page tree, the catalogue and
-// the cross-reference table come last (see object_writer.hpp).
+// A PDF of vector pages: each page's content stream, its operator text compressed
+// (FlateDecode) beforehand by content_stream(), which may run on any thread, is written as
+// soon as the page is added; the page tree, the catalogue and the cross-reference table come
+// last (see object_writer.hpp).
 //
 // The document (PDF 1.7) carries one optional content group per name given, all on in the
 // default configuration and listed in its order, so that viewers show them as layers a user
@@ -10,12 +11,14 @@
 // the same pages give the same file, byte for byte.
 //
 // LIMITATIONS
-// - A page's content is held whole, uncompressed and compressed, while it is written: some
-//   tens of kilobytes for a sheet.
+// - A page's content is held whole, uncompressed while it is compressed and compressed
+//   until it is written: some tens of kilobytes for a sheet.
 // - The /ID is a 128-bit FNV-1a hash: stable and content-derived, not a cryptographic digest.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/object_writer.hpp"
@@ -29,8 +32,11 @@ struct document_info {
 struct vector_page {
     double width_pt, height_pt;
     std::string label;    // the page label viewers show
-    std::string content;  // the content stream's operators, uncompressed; not empty
+    std::vector<uint8_t> content;  // the content stream, as content_stream() makes it
 };
+
+// The content stream of a page whose operators are `operators` (not empty): their zlib stream.
+std::vector<uint8_t> content_stream(std::string_view operators);
 
 // The resource name of optional content group `i`, for the content's BDC operators.
 std::string group_tag(int i);

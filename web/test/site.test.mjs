@@ -194,7 +194,7 @@ tests.push(['a link with a refused value shows the command line message and no d
   // terminal: the messages show each control character escaped, as it does. (A text field
   // takes no newline.)
   for (const values of [{ pitch: '3\u0001"' }, { pitch: '4\tx' }, { kerf: '0.1\u001b[2J' },
-                        { paper: 'legal' }, { 'pitch-fit': 'even' },
+                        { paper: 'b5' }, { 'pitch-fit': 'even' },
                         { thickness: '2.3', paper: 'letter' }]) {
     await page.goto(url + queryOf(values));
     await ready(page);
