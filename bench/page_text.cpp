@@ -1,7 +1,7 @@
 // The vector PDF's page text: the content streams of the five sheets on Letter paper, where
-// the made-for line makes them longest, compressed by the program's deflater and by zlib at
-// the levels about its size, in alternating runs: each one's size and time against the
-// deflater's.
+// the made-for line makes them longest, compressed as the PDF compresses them, by the
+// program's deflater, and by zlib at the levels about its size, in alternating runs: each
+// one's size and time against the deflater's.
 #include <zlib.h>
 
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "backends/pdf_page.hpp"
-#include "deflate/zlib_stream.hpp"
 #include "outputs/sheet.hpp"
+#include "pdf/vector_pdf_writer.hpp"
 #include "tools.hpp"
 
 namespace bench {
@@ -49,7 +49,7 @@ void print_page_text(int runs) {
     std::vector<std::function<compression()>> contenders = {[&pages] {
         compression c;
         c.time = measure([&] {
-            for (const std::string& text : pages) c.bytes += flate::compressed(text).size();
+            for (const std::string& text : pages) c.bytes += pdf::content_stream(text).size();
         });
         return c;
     }};
