@@ -12,11 +12,7 @@
 namespace bench {
 
 std::vector<text::sheet_label> label_stage(const std::vector<design::shape>& shapes) {
-    std::vector<text::sheet_label> labels;
-    for (size_t i = 0; i < shapes.size(); ++i) {
-        if (const auto* l = std::get_if<design::label>(&shapes[i].geometry)) labels.push_back(text::lay_out_label(*l, i, font_path));
-    }
-    return labels;
+    return text::lay_out_labels(shapes, font_path);
 }
 
 raster::canvas draw_stage(const std::vector<design::shape>& shapes, const std::vector<text::sheet_label>& labels) {

@@ -24,7 +24,7 @@ int font_file() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int fd = font_file();
     if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size)) return 0;
-    const text::sheet_label label = text::lay_out_label({"Layer 0 AV To", {10, 90.98}}, 0, "/proc/self/fd/" + std::to_string(fd));
+    const text::sheet_label label = text::lay_out_labels({{design::feature::label, design::label{"Layer 0 AV To", {10, 90.98}}}}, "/proc/self/fd/" + std::to_string(fd)).front();
     if (!label.font.ok()) return 0;
     raster::canvas dc = raster::new_canvas(6300, 8910);
     dc.set_color(255, 255, 255, 255);

@@ -80,7 +80,7 @@ std::string layers_named(const std::vector<int>& layers) {
 }
 
 // The run as the command line tells it: each file's failure at once, and after the last
-// sheet the labels that fell back to the built-in face, by why: one warning a reason,
+// sheet the sheets whose labels fell back to the built-in face, by why: one warning a reason,
 // naming the font, every other place looked in when none was found, and the layers it
 // concerns.
 class command_line_run final : public outputs::run_events {
@@ -88,9 +88,8 @@ public:
     command_line_run(const std::string& font, const std::vector<std::string>& places) : font_(font), places_(places) {}
 
     void failed(const io::status& failure) override { report(failure); }
-    void made(const outputs::sheet& sheet, int, int) override {
-        for (const text::sheet_label& l : sheet.labels()) note(sheet.layer(), l.font);
-    }
+    // A sheet's labels fall back together, for one reason.
+    void made(const outputs::sheet& sheet, int, int) override { note(sheet.layer(), sheet.label().font); }
     void sheets_made() override {
         for (const auto& [why, layers] : fallbacks_) {
             std::string line = why;

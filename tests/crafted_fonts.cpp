@@ -139,6 +139,24 @@ const std::vector<crafted_font>& unreadable() {
     return fonts;
 }
 
+bytes without_character(char c) {
+    return dejavu_with([c](sfnt_edit::font& f) {
+        std::vector<std::pair<char, unsigned>> map;
+        for (char ch = ' '; ch <= '~'; ++ch) {
+            if (ch != c) map.push_back({ch, index_of(ch)});
+        }
+        f.tables["cmap"] = sfnt_edit::cmap_table(map);
+    });
+}
+
+bytes reaching_2_em_out(char c) {
+    return with_glyphs(std::string(1, c), [c](char, const std::vector<bytes>& g) {
+        sfnt_edit::contours outline = sfnt_edit::outline_of(g[index_of(c)]);
+        outline.push_back({{4096, 0}, {4196, 0}, {4196, 100}, {4096, 100}});
+        return sfnt_edit::simple_glyph(outline);
+    });
+}
+
 const crafted_font& named(const std::string& name) {
     for (const crafted_font& f : unreadable()) {
         if (f.name == name) return f;

@@ -27,4 +27,9 @@ const std::vector<crafted_font>& unreadable();
 // The one of them named `name`.
 const crafted_font& named(const std::string& name);
 
+// DejaVu Sans whose character map leaves `c` out, so that it has no glyph for it.
+sfnt_edit::bytes without_character(char c);
+// DejaVu Sans with a speck 2 em to the right of the glyph of `c`, beyond a glyph's reach.
+sfnt_edit::bytes reaching_2_em_out(char c);
+
 }  // namespace crafted_fonts

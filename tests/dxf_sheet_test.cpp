@@ -108,8 +108,8 @@ void expect_block(const std::vector<dxf_check::entity>& got, size_t begin, const
 }
 
 // The label's contours as the layout places them (page pixels), or the built-in cells' runs
-// of set pixels: the start of each, in millimetres.
-std::vector<std::pair<double, double>> contour_starts(const label& l, const text::truetype_face* face) {
+// of set pixels, each pixel `scale` steps square: the start of each, in millimetres.
+std::vector<std::pair<double, double>> contour_starts(const label& l, const text::truetype_face* face, int scale) {
     std::vector<std::pair<double, double>> starts;
     const double x = l.origin.X * label_grid, y = l.origin.Y * label_grid;
     if (face) {
@@ -118,12 +118,14 @@ std::vector<std::pair<double, double>> contour_starts(const label& l, const text
         }
         return starts;
     }
-    for (const text::placed_cell& c : text::layout_bitmap(l.text, x, y, 0, 0)) {
+    for (const text::placed_cell& c : text::layout_bitmap(l.text, x, y, 0, 0, scale)) {
         for (int row = 0; row < text::bitmap_face::cell_height; ++row) {
             bool in_run = false;
             for (int col = 0; col < text::bitmap_face::cell_width; ++col) {
                 bool set = (*c.cell)[size_t(row)] & (0x20 >> col);
-                if (set && !in_run) starts.emplace_back(double(c.left + col) / label_grid, double(c.top + row) / label_grid);
+                if (set && !in_run) {
+                    starts.emplace_back(double(c.left + col * scale) / label_grid, double(c.top + row * scale) / label_grid);
+                }
                 in_run = set;
             }
         }
@@ -131,15 +133,18 @@ std::vector<std::pair<double, double>> contour_starts(const label& l, const text
     return starts;
 }
 
-// Every label's contour starts, each label in the font at its own em, or in the built-in face.
+// Every label's contour starts, each label in the font at its own em, or in the built-in face:
+// "Layer N" in its own cells, the lines under it (short enough on A4) in cells six times theirs.
 std::vector<std::pair<double, double>> contour_starts(const std::vector<shape>& shapes, bool with_font) {
     std::vector<std::pair<double, double>> starts;
+    int scale = 1;
     for (const shape& s : shapes) {
         const label* l = std::get_if<label>(&s.geometry);
         if (!l) continue;
         text::loaded_face f = with_font ? text::load_font_face(iosevka, l->em * label_grid) : text::loaded_face{};
         EXPECT_EQ(bool(f.face), with_font) << f.status.message();
-        for (auto start : contour_starts(*l, f.face.get())) starts.push_back(start);
+        for (auto start : contour_starts(*l, f.face.get(), scale)) starts.push_back(start);
+        scale = 6;
     }
     return starts;
 }

@@ -149,22 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
                   }, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A font whose ink cannot label the sheets, of each kind: every output of every sheet is the
-// one a run without a font writes, byte for byte, and one warning names the font and why.
-class unreadable_ink : public testing::TestWithParam<std::string> {};
-
-TEST_P(unreadable_ink, labels_every_output_in_the_built_in_face) {
-    const crafted_fonts::crafted_font& font = crafted_fonts::named(GetParam());
-    const std::vector<std::string> outputs = {"--pdf", "a.pdf", "--image-pdf", "b.pdf", "--svg", "--cut"};
+// A run in `font`, with `options` and every output: one warning line, naming the font and
+// ending with `reason` and the layers, and every file of every sheet the one a run without a
+// font writes, byte for byte, so that each label of each sheet is in the built-in face.
+void expect_labels_as_without_a_font(const bytes& font, const std::vector<std::string>& options, const std::string& reason) {
     scratch crafted, none;
-    const bytes made = font.make();
-    std::ofstream(crafted / "f.ttf", std::ios::binary).write(reinterpret_cast<const char*>(made.data()), long(made.size()));
-    std::vector<std::string> args = {"--font", "f.ttf"};
-    args.insert(args.end(), outputs.begin(), outputs.end());
+    std::ofstream(crafted / "f.ttf", std::ios::binary).write(reinterpret_cast<const char*>(font.data()), long(font.size()));
+    std::vector<std::string> args = {"--font", "f.ttf", "--pdf", "a.pdf", "--image-pdf", "b.pdf", "--svg", "--cut"};
+    args.insert(args.end(), options.begin(), options.end());
     result r = crafted.run({.with_font = false, .args = args});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.rfind("stencil-sheets: warning: f.ttf: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(font.reason + "; labels use the built-in face on layers 0 to 4\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with(reason + "; labels use the built-in face on layers 0 to 4\n")) << r.err;
     EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
     args[1] = "absent.ttf";
     ASSERT_EQ(none.run({.with_font = false, .args = args}).status, 0);
@@ -173,10 +169,46 @@ TEST_P(unreadable_ink, labels_every_output_in_the_built_in_face) {
     for (const std::string& name : entries(none)) EXPECT_EQ(file_bytes(crafted / name), file_bytes(none / name)) << name;
 }
 
+// A font whose ink cannot label the sheets, of each kind, is refused for its reason.
+class unreadable_ink : public testing::TestWithParam<std::string> {};
+
+TEST_P(unreadable_ink, labels_every_output_in_the_built_in_face) {
+    const crafted_fonts::crafted_font& font = crafted_fonts::named(GetParam());
+    expect_labels_as_without_a_font(font.make(), {}, font.reason);
+}
+
 INSTANTIATE_TEST_SUITE_P(kinds, unreadable_ink,
                          testing::Values("each_contour_and_its_reverse", "composites_scaled_to_nothing", "digits_composites_of_1",
                                          "kerning_of_minus_1200_on_every_pair"),
                          [](const auto& info) { return info.param; });
+
+// A font that can draw one of a sheet's labels but not another: a line of what the sheets were
+// made for under each label (fitted values), and a font that fails only that line, or only
+// "Layer N". Every label of every sheet is in the built-in face, and the warning says which
+// line the font could not draw.
+struct one_label_fails {
+    const char* name;
+    std::function<bytes()> make;
+    std::string reason;
+};
+
+void PrintTo(const one_label_fails& c, std::ostream* os) { *os << c.name; }
+
+class fonts_failing_one_label : public testing::TestWithParam<one_label_fails> {};
+
+TEST_P(fonts_failing_one_label, label_every_sheet_in_the_built_in_face) {
+    const one_label_fails& c = GetParam();
+    expect_labels_as_without_a_font(c.make(), {"--pitch", "7spi", "--hole-diameter", "1.2", "--thickness", "0.6"}, c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    fonts, fonts_failing_one_label,
+    testing::Values(one_label_fails{"without_the_p_only_the_line_needs", [] { return crafted_fonts::without_character('p'); },
+                                    "f.ttf: no glyph for 'p' in the line under the label"},
+                    one_label_fails{"its_L_out_of_reach_which_only_the_label_has",
+                                    [] { return crafted_fonts::reaching_2_em_out('L'); },
+                                    "f.ttf: the glyph for 'L' reaches far beyond the em"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Font paths that cannot be read as a font file at all: each is refused at once with its
 // reason, without waiting for a writer or reading gigabytes.

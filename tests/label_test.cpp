@@ -14,7 +14,9 @@
 #include FT_FREETYPE_H
 
 #include "crafted_fonts.hpp"
+#include "design/limits.hpp"
 #include "design/shapes.hpp"
+#include "laid_out.hpp"
 #include "scratch_dir.hpp"
 #include "sfnt_edit.hpp"
 #include "text/label.hpp"
@@ -33,8 +35,6 @@ bytes read(const std::string& path) {
     return bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-void append_u16(bytes& b, uint16_t v) { b.push_back(uint8_t(v >> 8)), b.push_back(uint8_t(v)); }
-
 // The glyph FreeType's own reading of the font gives a character.
 unsigned glyph_of(const std::string& font, char c) {
     FT_Library lib;
@@ -43,29 +43,6 @@ unsigned glyph_of(const std::string& font, char c) {
     unsigned index = FT_New_Face(lib, font.c_str(), 0, &face) == 0 ? FT_Get_Char_Index(face, FT_ULong(uint8_t(c))) : 0;
     FT_Done_FreeType(lib);
     return index;
-}
-
-// A Unicode character map (format 4) of exactly these characters and glyphs.
-bytes cmap_of(const std::vector<std::pair<char, unsigned>>& map) {
-    std::vector<std::pair<char, unsigned>> sorted = map;
-    std::sort(sorted.begin(), sorted.end());
-    const uint16_t segments = uint16_t(sorted.size() + 1);
-    bytes sub;
-    append_u16(sub, 4), append_u16(sub, 0), append_u16(sub, 0), append_u16(sub, uint16_t(2 * segments));
-    append_u16(sub, 0), append_u16(sub, 0), append_u16(sub, 0);  // search hints, unused by readers
-    for (auto [c, g] : sorted) append_u16(sub, uint8_t(c));
-    append_u16(sub, 0xffff), append_u16(sub, 0);
-    for (auto [c, g] : sorted) append_u16(sub, uint8_t(c));
-    append_u16(sub, 0xffff);
-    for (auto [c, g] : sorted) append_u16(sub, uint16_t(g - uint8_t(c)));
-    append_u16(sub, 1);
-    for (size_t i = 0; i < segments; ++i) append_u16(sub, 0);
-    sfnt_edit::put_u16(sub, 2, uint16_t(sub.size()));
-    bytes cmap;
-    append_u16(cmap, 0), append_u16(cmap, 1), append_u16(cmap, 3), append_u16(cmap, 1);
-    append_u16(cmap, 0), append_u16(cmap, 12);
-    cmap.insert(cmap.end(), sub.begin(), sub.end());
-    return cmap;
 }
 
 // A star of `points` points within the em, on the curve or, with `curved`, all off it: a
@@ -121,7 +98,7 @@ TEST_P(sheet_label, is_in_the_font_only_when_the_font_can_draw_it) {
     const font_case& c = GetParam();
     scratch_dir dir;
     const std::string path = dir.file("font.ttf", c.make());
-    const text::sheet_label label = text::lay_out_label(layer_3(), 0, path);
+    const text::sheet_label label = test_support::laid_out_label(layer_3(), path);
     EXPECT_EQ(label.label.text, "Layer 3");
     if (c.reason.empty()) {
         EXPECT_EQ(label.font.message(), "");
@@ -165,14 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
                           std::vector<std::pair<char, unsigned>> map;
                           for (char c : std::string("Layer 0124")) map.push_back({c, glyph_of(dejavu, c)});
                           map.push_back({'3', glyph_of(dejavu, '1')});
-                          f.tables["cmap"] = cmap_of(map);
+                          f.tables["cmap"] = sfnt_edit::cmap_table(map);
                       });
                   }, "'1' and '3' share one glyph"},
         font_case{"a_digit_missing", [] {
                       return edited(dejavu, [](sfnt_edit::font& f) {
                           std::vector<std::pair<char, unsigned>> map;
                           for (char c : std::string("Layer 0124")) map.push_back({c, glyph_of(dejavu, c)});
-                          f.tables["cmap"] = cmap_of(map);
+                          f.tables["cmap"] = sfnt_edit::cmap_table(map);
                       });
                   }, "no glyph for '3'"},
         font_case{"an_em_of_16_units", [] {
@@ -188,11 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                       return edited(dejavu, [](sfnt_edit::font& f) { sfnt_edit::put_u16(f.tables["hmtx"], 4 * glyph_of(dejavu, 'a'), 0); });
                   }, "the glyph for 'a' advances out of proportion to the em"},
         // A speck 2 em to the right of the '3', well inside the room but beyond a glyph's reach.
-        font_case{"a_glyph_reaching_2_em_out", [] {
-                      return with_outline(dejavu, '3', [](sfnt_edit::contours& o) {
-                          o.push_back({{4096, 0}, {4196, 0}, {4196, 100}, {4096, 100}});
-                      });
-                  }, "the glyph for '3' reaches far beyond the em"},
+        font_case{"a_glyph_reaching_2_em_out", [] { return crafted_fonts::reaching_2_em_out('3'); },
+                  "the glyph for '3' reaches far beyond the em"},
         // A bump on the 'L' whose ends keep within the room, 1.23 em above the baseline (2,528
         // units), but whose control point, 1.46 em up, does not: the curve peaks at 1.32 em.
         font_case{"a_control_point_outside_the_room", [] {
@@ -206,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       scratch_dir dir;
                       const std::string step = dir.file("step.ttf", with_many_points(dejavu, 'a', 999, true));
                       return with_many_points(step, 'y', 999, true);
-                  }, "the label's outline takes over 20000 points to draw"}),
+                  }, "the outline of the label takes over 20000 points to draw"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A label whose glyphs would leave its room is in the built-in face, whose small cells stay
@@ -214,14 +188,47 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(sheet_label, leaves_the_font_for_a_room_it_does_not_fit) {
     design::label cramped = layer_3();
     cramped.room.bottom = cramped.origin.Y;  // the descender of 'y' goes below
-    const text::sheet_label label = text::lay_out_label(cramped, 0, dejavu);
+    const text::sheet_label label = test_support::laid_out_label(cramped, dejavu);
     EXPECT_EQ(label.font.message(), dejavu + ": the label does not fit between the outline and the grid on the paper");
     EXPECT_TRUE(label.glyphs.glyphs.empty());
     design::label roomy = layer_3();
     roomy.origin.X = 200;  // 7 glyphs from 200 mm on leave A4's 210
-    EXPECT_FALSE(text::lay_out_label(roomy, 0, dejavu).font.ok());
+    EXPECT_FALSE(test_support::laid_out_label(roomy, dejavu).font.ok());
 }
 
+
+// The longest lines of what a sheet was made for on the narrowest listed paper (77 or, centred,
+// 86 characters of the tools and 110 of the wallet's sizes, every value to four decimals), in
+// the built-in face: every label of every layer within its room, the lines in cells of one
+// size; uncentred, from the paper's margin, the cells are still over 2 mm tall (13 rows).
+TEST(sheet_labels, in_the_built_in_face_keep_within_their_rooms_for_the_longest_lines_on_a5) {
+    design::parameters p{25.4 / 11.5, 1.2345, 0.1234, design::a5, design::pitch_fit::exact};
+    p.length = 100.1234, p.height = 120.1234, p.layers = 10, p.corner_radius = 10.1234, p.band = 12.1234, p.pocket_step = 10.1234;
+    for (bool centred : {false, true}) {
+        p.centred = centred;
+        ASSERT_TRUE(design::fits(p)) << centred;
+        ASSERT_EQ(design::made_for_sizes(p).size(), 110u);
+        for (int layer = 0; layer < p.layers; ++layer) {
+            SCOPED_TRACE("layer " + std::to_string(layer) + (centred ? ", centred" : ""));
+            const std::vector<text::sheet_label> labels = text::lay_out_labels(design::sheet_shapes(layer, p), "");
+            ASSERT_EQ(labels.size(), 3u);
+            std::vector<double> rows;  // the height of each line's runs: a row of its cells
+            for (const text::sheet_label& l : labels) {
+                for (const text::label_glyph& g : l.inked) {
+                    for (const text::ink_run& r : g.runs) {
+                        const design::bounds& room = l.label.room;
+                        ASSERT_TRUE(r.left >= room.left && r.right <= room.right && r.top >= room.top && r.bottom <= room.bottom)
+                            << l.label.text;
+                        if (&l != &labels.front()) rows.push_back(r.bottom - r.top);
+                    }
+                }
+            }
+            ASSERT_FALSE(rows.empty());
+            for (double row : rows) EXPECT_NEAR(row, rows.front(), 1e-9);
+            if (!centred) EXPECT_GE(13 * rows.front(), 2.0);
+        }
+    }
+}
 
 // FreeSans, whose outlines are cubic, as a TrueType copy with quadratic ones (fontTools'
 // cu2qu within one font unit), its glyphs of the printable ASCII characters converted and
@@ -283,7 +290,7 @@ TEST_P(real_label_font, labels_every_layer_with_ink_to_spare) {
         for (const design::shape& s : design::sheet_shapes(layer, layer == 4 ? made_for : design::parameters{})) {
             const auto* l = std::get_if<design::label>(&s.geometry);
             if (!l) continue;
-            const text::sheet_label label = text::lay_out_label(*l, 0, path);
+            const text::sheet_label label = test_support::laid_out_label(*l, path);
             EXPECT_EQ(label.font.message(), "") << l->text;
             EXPECT_EQ(label.glyphs.glyphs.size(), l->text.size()) << l->text;
             text::loaded_face f = text::load_font_face(path, l->em * design::label_grid);
@@ -313,7 +320,7 @@ TEST_P(crafted_label_font, is_refused_for_its_ink) {
     const crafted_fonts::crafted_font& c = GetParam();
     scratch_dir dir;
     const std::string path = dir.file("font.ttf", c.make());
-    const text::sheet_label label = text::lay_out_label(layer_3(), 0, path);
+    const text::sheet_label label = test_support::laid_out_label(layer_3(), path);
     EXPECT_EQ(label.font.file(), path);
     EXPECT_NE(label.font.reason().find(c.reason), std::string::npos) << label.font.reason();
     EXPECT_TRUE(label.glyphs.glyphs.empty());

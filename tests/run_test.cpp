@@ -48,7 +48,9 @@ TEST(run, writes_five_valid_sheets_silently_and_the_same_bytes_again) {
 // wrote them, for the run with no other option, a fitted one and one on Letter paper (whose
 // sheets have carried an inch scale under the grid since, the cut files' left alone); and a
 // run with a kerf, whose cut files are offset for it (as of commit 9b7750d) and whose other
-// files are the default run's. When a change of bytes is meant, the test names each file
+// files are the default run's; and a run without a usable font, every label in the built-in
+// face, as a run without a font has always written it (as of commit a5ac127). When a change
+// of bytes is meant, the test names each file
 // that differs with its new hash: put
 // those in the table (or take them by hand: in an empty directory holding a link to
 // assets/, `stencil-sheets OPTIONS --pdf a.pdf --image-pdf b.pdf --svg --cut`, then
@@ -56,6 +58,7 @@ TEST(run, writes_five_valid_sheets_silently_and_the_same_bytes_again) {
 struct pinned_run {
     const char* name;
     std::vector<std::string> options;  // before every output's
+    std::string warning = "";          // the run's one message, if any
 };
 
 void PrintTo(const pinned_run& c, std::ostream* os) { *os << c.name; }
@@ -153,6 +156,28 @@ const pinned_file pinned[] = {
     {"kerfed", "out-0004.dxf", "0bbe3dca2c4da6048751ac55a3acb503f61eb5f9230b78689d14d31cbcb842cb"},
     {"kerfed", "out-0004.png", "442295ffe45c3ffdfe474cf2f0bab356c488de38e2c13e09d7966eabf68550f2"},
     {"kerfed", "out-0004.svg", "9152497086cbbabefcaa07337f00fac8ed647ed78f5f5f08007eaf35dcb4ba0e"},
+    {"built_in_face", "a.pdf", "d744d9396275cf0c196c0c93334e5d3d4050040ba85b94fb132380ba0eacad67"},
+    {"built_in_face", "b.pdf", "034f47df807c65b88eb6652bcf1f37fcf7d0299bf6b45754c376c14466feb4cd"},
+    {"built_in_face", "out-0000.cut.svg", "5427a8edabead543670e31efa7b818a984de478f015813d380180ba8825c7060"},
+    {"built_in_face", "out-0000.dxf", "96e451047f3e52445184cd68f353acd8f2941336ed5cd0b6d7eac00b0a92499c"},
+    {"built_in_face", "out-0000.png", "820be80a65531bc61bc22ae298d0549d5da6603947c6e11ca5dd62548e88447b"},
+    {"built_in_face", "out-0000.svg", "310087d480bd5c3d1105105e65897a0aa272e64ce458e8e41aa6973dbbedf9b8"},
+    {"built_in_face", "out-0001.cut.svg", "8d03b7a6134f4be7a42d44275cf0658299c560101efc557b23be754388ff8a6d"},
+    {"built_in_face", "out-0001.dxf", "3129ba93b29f879da83533dac0ff424003596283c09be8e4edf42bed3746a05b"},
+    {"built_in_face", "out-0001.png", "5f90755c3a2aaee16dd9c25b047d9db91d3c9dc13ed1ff7514eb95c6f6cad091"},
+    {"built_in_face", "out-0001.svg", "db92686c6b1b10f82c06933050e85dc77317ab3ff79b4e9c072788fd8c0c5b1e"},
+    {"built_in_face", "out-0002.cut.svg", "9ad1a7f8227e307902483d742a4cc5ee9198913df68dc285b487e97114aae840"},
+    {"built_in_face", "out-0002.dxf", "d878f01c899b4a9fd46041cc1117e897618a99cf97fe1c7a6ee82e901148133e"},
+    {"built_in_face", "out-0002.png", "b766f194f52b73f1e284197a33ee545ff7ba28ec4731e0a3aedebf88d4a59c15"},
+    {"built_in_face", "out-0002.svg", "0f74a133936f912b613aac37227e45d58934668f85c4940a81957330729dea0b"},
+    {"built_in_face", "out-0003.cut.svg", "d9b99bbfd4fabd100dc0ac19e4091515c35cb91056fdd00e41e6a5a0162d8d65"},
+    {"built_in_face", "out-0003.dxf", "d8622b5837f0027bdd26ab4f081357d7509530f1d8b87361715d1b8d4e236cb9"},
+    {"built_in_face", "out-0003.png", "c4c8d5eb47ae9b1fd22fe565f4c36df52e27afbd8d6e0acc094e8777963d0398"},
+    {"built_in_face", "out-0003.svg", "1e1f6ca800a21b63eb151ae9131bf9ead946260ee6d7cb592e6df7206c6ee2f1"},
+    {"built_in_face", "out-0004.cut.svg", "21a4b4f3d047b6df504838962972b2befbda811c3ef200a713fd5ddaa6a139d4"},
+    {"built_in_face", "out-0004.dxf", "b7d8ac2ab46a7214b3361a02ac878b692eda63d1b6b8afd85a295906bad6b654"},
+    {"built_in_face", "out-0004.png", "08431c0cfe3cd6f46ad016f51d91a745e3ebc15fb676cf8e6fb8f64e1fca0926"},
+    {"built_in_face", "out-0004.svg", "682a0f615db80897e312881ae278241a030e1c4b43c3edf25316116741e1f7bd"},
 };
 
 const std::vector<std::string> every_output = {"--pdf", "a.pdf", "--image-pdf", "b.pdf", "--svg", "--cut"};
@@ -170,7 +195,7 @@ TEST_P(output_bytes, are_the_pinned_ones) {
     scratch dir;
     result r = dir.run({.args = args});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.warning);
     std::map<std::string, std::string> want, got;
     for (const pinned_file& p : pinned) {
         if (p.run == c.name) want[p.file] = p.sha256;
@@ -193,7 +218,10 @@ INSTANTIATE_TEST_SUITE_P(pinned, output_bytes,
                                          pinned_run{"fitted", {"--pitch", "7spi", "--hole-diameter", "1.2",
                                                                "--thickness", "0.6"}},
                                          pinned_run{"letter", {"--paper", "letter"}},
-                                         pinned_run{"kerfed", {"--kerf", "0.2"}}),
+                                         pinned_run{"kerfed", {"--kerf", "0.2"}},
+                                         pinned_run{"built_in_face", {"--font", "absent.ttf"},
+                                                    "stencil-sheets: warning: absent.ttf: No such file or directory; labels "
+                                                    "use the built-in face on layers 0 to 4\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Sheets made several at once give every file byte for byte as one at a time does, and the

@@ -176,6 +176,28 @@ bytes kern_table(const std::map<std::pair<unsigned, unsigned>, int>& pairs) {
     return out;
 }
 
+bytes cmap_table(const std::vector<std::pair<char, unsigned>>& map) {
+    std::vector<std::pair<char, unsigned>> sorted = map;
+    std::sort(sorted.begin(), sorted.end());
+    const uint16_t segments = uint16_t(sorted.size() + 1);
+    bytes sub;
+    append_u16(sub, 4), append_u16(sub, 0), append_u16(sub, 0), append_u16(sub, uint16_t(2 * segments));
+    append_u16(sub, 0), append_u16(sub, 0), append_u16(sub, 0);  // search hints, unused by readers
+    for (auto [c, g] : sorted) append_u16(sub, uint8_t(c));
+    append_u16(sub, 0xffff), append_u16(sub, 0);
+    for (auto [c, g] : sorted) append_u16(sub, uint8_t(c));
+    append_u16(sub, 0xffff);
+    for (auto [c, g] : sorted) append_u16(sub, uint16_t(g - uint8_t(c)));
+    append_u16(sub, 1);
+    for (size_t i = 0; i < segments; ++i) append_u16(sub, 0);
+    put_u16(sub, 2, uint16_t(sub.size()));
+    bytes cmap;
+    append_u16(cmap, 0), append_u16(cmap, 1), append_u16(cmap, 3), append_u16(cmap, 1);
+    append_u16(cmap, 0), append_u16(cmap, 12);
+    cmap.insert(cmap.end(), sub.begin(), sub.end());
+    return cmap;
+}
+
 void put_u16(bytes& b, size_t at, uint16_t v) {
     b.at(at) = uint8_t(v >> 8);
     b.at(at + 1) = uint8_t(v);

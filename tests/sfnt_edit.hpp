@@ -22,6 +22,9 @@ bytes build(const font& f);
 // A TrueType collection ('ttcf' version 1) of the fonts, in order.
 bytes collection(const std::vector<font>& fonts);
 
+// A Unicode character map (format 4) of exactly these characters and glyph indices.
+bytes cmap_table(const std::vector<std::pair<char, unsigned>>& map);
+
 void put_u16(bytes& b, size_t at, uint16_t v);
 uint16_t get_u16(const bytes& b, size_t at);
 

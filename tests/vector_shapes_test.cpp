@@ -9,6 +9,7 @@
 
 #include "backends/vector_shapes.hpp"
 #include "geometry/cubic_path.hpp"
+#include "laid_out.hpp"
 #include "text/layout.hpp"
 #include "text/label.hpp"
 
@@ -118,7 +119,7 @@ TEST(path_of, a_rounded_rectangle_is_four_edges_and_eight_corner_pieces) {
 TEST(label_inked, the_built_in_face_is_runs_covering_its_set_pixels) {
     design::label l{"Layer 0", {10, 90.98}};
     double area = 0;
-    const std::vector<text::label_glyph> glyphs = text::lay_out_label(l, 0, "").inked;
+    const std::vector<text::label_glyph> glyphs = test_support::laid_out_label(l).inked;
     EXPECT_EQ(glyphs.size(), 6u);  // the space has no ink
     for (const text::label_glyph& g : glyphs) {
         EXPECT_TRUE(g.contours.empty());
@@ -145,7 +146,7 @@ TEST(label_inked, the_built_in_face_is_runs_covering_its_set_pixels) {
 // In a TrueType face, each inked glyph's contours and outline are the layout's, in mm.
 TEST(label_inked, truetype_glyphs_are_the_layouts_contours_in_millimetres) {
     design::label l{"Layer 4", {10, 90.98}};
-    const text::sheet_label label = text::lay_out_label(l, 0, std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
+    const text::sheet_label label = test_support::laid_out_label(l, std::string(SOURCE_DIR) + "/assets/iosevka-heavy.ttf");
     ASSERT_TRUE(label.font.ok()) << label.font.message();
     const std::vector<text::placed_glyph>& placed = label.glyphs.glyphs;
     const std::vector<text::label_glyph>& glyphs = label.inked;

@@ -7,11 +7,7 @@
 namespace outputs {
 
 sheet::sheet(int layer, const design::parameters& p, const std::string& font_path)
-    : layer_(layer), parameters_(p), shapes_(design::sheet_shapes(layer, p)) {
-    for (size_t i = 0; i < shapes_.size(); ++i) {
-        if (const auto* l = std::get_if<design::label>(&shapes_[i].geometry)) labels_.push_back(text::lay_out_label(*l, i, font_path));
-    }
-}
+    : layer_(layer), parameters_(p), shapes_(design::sheet_shapes(layer, p)), labels_(text::lay_out_labels(shapes_, font_path)) {}
 
 const sheet::image& sheet::raster() const {
     if (raster_) return *raster_;

@@ -19,7 +19,8 @@ namespace outputs {
 class sheet {
 public:
     // Layer `layer` for `p`, its labels in the font at `font_path`, read afresh for this sheet
-    // (the built-in face stands in for a label it cannot draw: that label's font says why).
+    // (the built-in face stands in for all of them when it cannot draw one: their font says
+    // why).
     sheet(int layer, const design::parameters& p, const std::string& font_path);
 
     int layer() const { return layer_; }

@@ -36,12 +36,12 @@ void canvas::draw_text(const text::laid_out_text& t, double pixels_per_unit) {
     namespace bf = text::bitmap_face;
     std::vector<std::vector<point>> squares;
     for (const text::placed_cell& c : t.cells) {
+        const double side = pixels_per_unit * c.scale;
         for (int row = 0; row < bf::cell_height; ++row) {
             for (int col = 0; col < bf::cell_width; ++col) {
                 if (!bf::is_set(*c.cell, row, col)) continue;
-                double left = double(c.left + col) * pixels_per_unit, top = double(c.top + row) * pixels_per_unit;
-                squares.push_back({{left, top}, {left + pixels_per_unit, top}, {left + pixels_per_unit, top + pixels_per_unit},
-                                   {left, top + pixels_per_unit}});
+                double left = double(c.left + col * c.scale) * pixels_per_unit, top = double(c.top + row * c.scale) * pixels_per_unit;
+                squares.push_back({{left, top}, {left + side, top}, {left + side, top + side}, {left, top + side}});
             }
         }
     }

@@ -24,6 +24,11 @@ constexpr size_t max_label_vertices = 20000;
 // How far from its origin a glyph may reach (real ones keep within one em), in half ems, and
 // how far its pen may advance, in ems.
 constexpr int64_t max_reach_halves = 3, max_advance = 2;
+// The built-in face's cells of a line under the label are enlarged up to this many times: to
+// 78 steps of the label grid, 2.6 mm, their ink from the top of an 'h' to the foot of a 'p'
+// 2.2 mm, near the font's line at its 2.5 mm em. The label's own cells keep their size, as a
+// run without a font has always drawn them.
+constexpr int line_cell_scale = 6;
 
 std::string quoted(char c) { return std::string("'") + c + "'"; }
 
@@ -68,7 +73,7 @@ io::status check_glyphs(const truetype_face& face, const std::string& text) {
 }
 
 // The laid-out glyphs take a bounded number of points where a file flattens them.
-io::status check_vertices(const laid_out_text& t) {
+io::status check_vertices(const laid_out_text& t, const std::string& name) {
     size_t vertices = 0;
     for (const placed_glyph& g : t.glyphs) {
         for (const geometry::quad_contour& c : g.contours) {
@@ -76,32 +81,41 @@ io::status check_vertices(const laid_out_text& t) {
         }
     }
     if (vertices <= max_label_vertices) return {};
-    return io::status::failure("the label's outline takes over " + std::to_string(max_label_vertices) + " points to draw");
+    return io::status::failure("the outline of " + name + " takes over " + std::to_string(max_label_vertices) + " points to draw");
+}
+
+// Whether the point (in millimetres) lies outside the room.
+bool outside(const design::bounds& room, double x, double y) {
+    return x < room.left || x > room.right || y < room.top || y > room.bottom;
 }
 
 // The laid-out glyphs stay within the room the design gives the label.
-io::status check_room(const laid_out_text& t, const design::bounds& room) {
+io::status check_room(const laid_out_text& t, const design::bounds& room, const std::string& name) {
     for (const placed_glyph& g : t.glyphs) {
         for (const geometry::quad_contour& c : g.contours) {
-            auto outside = [&room](geometry::point p) {
-                const double x = p.x / design::label_grid, y = p.y / design::label_grid;
-                return x < room.left || x > room.right || y < room.top || y > room.bottom;
-            };
-            bool out = outside(c.start);
-            for (const geometry::quad_segment& s : c.segments) out = out || outside(s.to) || (s.curved && outside(s.control));
-            if (out) return io::status::failure("the label does not fit between the outline and the grid on the paper");
+            auto out_of_room = [&room](geometry::point p) { return outside(room, p.x / design::label_grid, p.y / design::label_grid); };
+            bool out = out_of_room(c.start);
+            for (const geometry::quad_segment& s : c.segments) out = out || out_of_room(s.to) || (s.curved && out_of_room(s.control));
+            if (out) return io::status::failure(name + " does not fit between the outline and the grid on the paper");
         }
     }
     return {};
 }
 
-// Whether the face can draw the label `l`: fine, or why not (naming the font).
-io::status check_face(const truetype_face& face, const design::label& l, const laid_out_text& t, const std::string& font) {
-    io::status s = check_characters(face, l.text);
-    if (s.ok()) s = check_glyphs(face, l.text);
-    if (s.ok()) s = check_room(t, l.room);
-    if (s.ok()) s = check_vertices(t);
-    if (s.ok()) s = check_ink(face, l);
+// Whether the face can draw the label `l`: fine, or why not (naming the font). A reason about
+// characters says when they are those of a line under the layer's label (`line`), which may
+// need characters the label does not; a failure of the font's file is the file's alone.
+io::status check_face(const truetype_face& face, const design::label& l, const laid_out_text& t, const std::string& font,
+                      bool line) {
+    const std::string name = line ? "the line under the label" : "the label";
+    auto of_characters = [&](io::status s) {
+        return s.ok() || !line || !face.status().ok() ? s : io::status::failure(s.reason() + " in " + name);
+    };
+    io::status s = of_characters(check_characters(face, l.text));
+    if (s.ok()) s = of_characters(check_glyphs(face, l.text));
+    if (s.ok()) s = check_room(t, l.room, name);
+    if (s.ok()) s = check_vertices(t, name);
+    if (s.ok()) s = of_characters(check_ink(face, l));
     return s.about(font);
 }
 
@@ -127,8 +141,8 @@ label_glyph cell_in_millimetres(const placed_cell& c) {
             if (!set(row, col)) continue;
             int end = col + 1;
             while (set(row, end)) ++end;
-            const ink_run r{millimetres(c.left + col), millimetres(c.top + row), millimetres(c.left + end),
-                            millimetres(c.top + row + 1)};
+            const ink_run r{millimetres(c.left + col * c.scale), millimetres(c.top + row * c.scale),
+                            millimetres(c.left + end * c.scale), millimetres(c.top + (row + 1) * c.scale)};
             out.runs.push_back(r);
             out.outline.push_back(
                 {{r.left, r.top}, {{false, {}, {}, {r.right, r.top}}, {false, {}, {}, {r.right, r.bottom}}, {false, {}, {}, {r.left, r.bottom}}}, true});
@@ -150,20 +164,62 @@ std::vector<label_glyph> inked(const laid_out_text& t) {
     return glyphs;
 }
 
+// The label in the built-in face, its cells enlarged `scale` times.
+laid_out_text in_built_in_face(const design::label& l, int scale) {
+    return {{}, layout_bitmap(l.text, l.origin.X * design::label_grid, l.origin.Y * design::label_grid, 0, 0, scale)};
+}
+
+// Whether every inked run of the label's cells, enlarged `scale` times, stays within its room.
+bool fits_its_room(const design::label& l, int scale) {
+    for (const placed_cell& c : in_built_in_face(l, scale).cells) {
+        for (const ink_run& r : cell_in_millimetres(c).runs) {
+            if (outside(l.room, r.left, r.top) || outside(l.room, r.right, r.bottom)) return false;
+        }
+    }
+    return true;
+}
+
+// The factor for the built-in face's cells of the lines under the label (every label but the
+// first): the largest up to line_cell_scale with which each stays within its room, one for
+// them all so that they keep one size; 1 when none does.
+int line_scale(const std::vector<sheet_label>& labels) {
+    for (int scale = line_cell_scale; scale > 1; --scale) {
+        if (std::all_of(labels.begin() + 1, labels.end(), [scale](const sheet_label& l) { return fits_its_room(l.label, scale); })) {
+            return scale;
+        }
+    }
+    return 1;
+}
+
+// The label in the font at `font_path`, read afresh for it: fine, with its glyphs laid out in
+// `label`; or why the font cannot draw it.
+io::status lay_out_in_font(sheet_label& label, const std::string& font_path, bool line) {
+    const design::label& l = label.label;
+    loaded_face f = load_font_face(font_path, l.em * design::label_grid);
+    if (!f.face) return std::move(f.status);
+    label.glyphs = lay_out(f.face.get(), l.text, l.origin.X * design::label_grid, l.origin.Y * design::label_grid, 0, 0);
+    // A read that failed while the glyphs were read made the layout give way already.
+    if (!f.face->status().ok()) return f.face->status();
+    return check_face(*f.face, l, label.glyphs, font_path, line);
+}
+
 }  // namespace
 
-sheet_label lay_out_label(const design::label& l, size_t shape, const std::string& font_path) {
-    loaded_face f = load_font_face(font_path, l.em * design::label_grid);
-    const double x = l.origin.X * design::label_grid, y = l.origin.Y * design::label_grid;
-    sheet_label label{l, shape, lay_out(f.face.get(), l.text, x, y, 0, 0), {}, std::move(f.status)};
-    if (f.face) {
-        // A read that failed while the glyphs were read made the layout give way already.
-        label.font = f.face->status();
-        if (label.font.ok()) label.font = check_face(*f.face, l, label.glyphs, font_path);
-        if (!label.font.ok()) label.glyphs = lay_out(nullptr, l.text, x, y, 0, 0);
+std::vector<sheet_label> lay_out_labels(const std::vector<design::shape>& shapes, const std::string& font_path) {
+    std::vector<sheet_label> labels;
+    io::status font;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const auto* l = std::get_if<design::label>(&shapes[i].geometry);
+        if (!l) continue;
+        labels.push_back({*l, i, {}, {}, {}});
+        if (font.ok()) font = lay_out_in_font(labels.back(), font_path, labels.size() > 1);
     }
-    label.inked = inked(label.glyphs);
-    return label;
+    if (!font.ok()) {
+        const int scale = line_scale(labels);
+        for (sheet_label& l : labels) l.glyphs = in_built_in_face(l.label, &l == &labels.front() ? 1 : scale), l.font = font;
+    }
+    for (sheet_label& l : labels) l.inked = inked(l.glyphs);
+    return labels;
 }
 
 }  // namespace text

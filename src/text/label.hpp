@@ -1,8 +1,9 @@
-// A sheet's label, laid out once for every output of the sheet: in the font loaded for it, at
-// the label's em, on the design's label grid (design::label_grid steps per millimetre), and
-// kept with the index of its shape among the sheet's shapes. Every output, at whatever scale
-// it draws, takes the same glyphs at the same places from it: the raster the steps, at its
-// pixels per step, the vector files each inked glyph in millimetres, made here once.
+// A sheet's labels, laid out once for every output of the sheet: in the font loaded for them,
+// each at its em, on the design's label grid (design::label_grid steps per millimetre), or
+// all in the built-in face, and each kept with the index of its shape among the sheet's
+// shapes. Every output, at whatever scale it draws, takes the same glyphs at the same places
+// from them: the raster the steps, at its pixels per step, the vector files each inked glyph
+// in millimetres, made here once.
 #pragma once
 
 #include <cstddef>
@@ -37,17 +38,22 @@ struct sheet_label {
     size_t shape;          // the index of its shape among the sheet's shapes
     laid_out_text glyphs;  // in steps of the label grid, y down from the page's top
     std::vector<label_glyph> inked;  // the inked glyphs of `glyphs`, in millimetres
-    // Fine, or why the label is in the built-in face, naming the font: it could not be loaded,
-    // its file failed while the label's glyphs were read, or it cannot draw the label: a
-    // character of any layer's label without a glyph of its own, a glyph without an outline
-    // or out of proportion to the em, more points than any real glyph or label has, a
-    // label that leaves its room, or ink that cannot be read (text/label_ink.hpp).
+    // Fine, or why the sheet's labels are in the built-in face, naming the font (the same for
+    // every label of the sheet): it could not be loaded, its file failed while a label's
+    // glyphs were read, or it cannot draw one of the labels: a character of any layer's label
+    // or of the line without a glyph of its own, a glyph without an outline or out of
+    // proportion to the em, more points than any real glyph or label has, a label that leaves
+    // its room, or ink that cannot be read (text/label_ink.hpp).
     io::status font;
 };
 
-// The label `l`, the sheet's shape `shape`, in the font at `font_path`, read afresh for this
-// sheet; in the built-in face when that font cannot draw it.
-sheet_label lay_out_label(const design::label& l, size_t shape, const std::string& font_path);
+// The labels among a sheet's shapes, in their order: the layer's own ("Layer N") first, then
+// the lines of what the sheet was made for. In the font at `font_path`, read afresh for each,
+// when it can draw every one of them; otherwise all in the built-in face, so that no sheet
+// mixes the two: the layer's label in the cells a run without a font has always drawn, the
+// lines under it in cells enlarged by one whole factor, up to 6 (2.6 mm cells), the largest
+// with which each stays within its room.
+std::vector<sheet_label> lay_out_labels(const std::vector<design::shape>& shapes, const std::string& font_path);
 
 // The scale at which a page of `pixels_per_mm` draws a label's steps.
 inline double pixels_per_step(double pixels_per_mm) { return pixels_per_mm / design::label_grid; }

@@ -98,17 +98,18 @@ std::vector<placed_glyph> layout_truetype(const truetype_face& face, std::string
     return out;
 }
 
-std::vector<placed_cell> layout_bitmap(std::string_view text, double x, double y, double ax, double ay) {
+std::vector<placed_cell> layout_bitmap(std::string_view text, double x, double y, double ax, double ay, int scale) {
+    const int64_t advance = int64_t(bitmap_face::advance) * scale;
     int64_t width = 0;
-    for (char ch : text) width += bitmap_face::glyph_of(uint8_t(ch)) ? bitmap_face::advance : 0;
-    auto pen_x = int64_t((x - ax * double(width)) * 64), pen_y = int64_t((y + ay * bitmap_face::cell_height) * 64);
-    int64_t left = floor_div(pen_x + 32, 64), top = floor_div(pen_y + 32, 64) - bitmap_face::ascent;
+    for (char ch : text) width += bitmap_face::glyph_of(uint8_t(ch)) ? advance : 0;
+    auto pen_x = int64_t((x - ax * double(width)) * 64), pen_y = int64_t((y + ay * bitmap_face::cell_height * scale) * 64);
+    int64_t left = floor_div(pen_x + 32, 64), top = floor_div(pen_y + 32, 64) - int64_t(bitmap_face::ascent) * scale;
     std::vector<placed_cell> out;
     for (char ch : text) {
         const bitmap_face::cell* cell = bitmap_face::glyph_of(uint8_t(ch));
         if (!cell) continue;
-        out.push_back({left, top, cell});
-        left += bitmap_face::advance;
+        out.push_back({left, top, cell, scale});
+        left += advance;
     }
     return out;
 }

@@ -10,7 +10,8 @@
 // then moves by the glyph's advance. A glyph whose outline cannot be loaded is skipped and
 // does not move the pen. With the built-in face each cell's left edge is the pen's x taken
 // to the nearest whole pixel, its top row `ascent` rows above the baseline row, and a
-// character outside the face is skipped without moving the pen.
+// character outside the face is skipped without moving the pen; enlarged by a whole factor,
+// each of its pixels is that many units square, its rows and advance that many times theirs.
 //
 // The anchor fractions ax and ay shift the pen origin to (x - ax * w, y + ay * line height),
 // with w the text's width in whole pixels.
@@ -32,10 +33,12 @@ struct placed_glyph {
     std::vector<geometry::quad_contour> contours;
 };
 
-// A built-in face cell whose top-left pixel is (left, top).
+// A built-in face cell whose top-left pixel is (left, top), each of its pixels `scale` units
+// square.
 struct placed_cell {
     int64_t left, top;
     const bitmap_face::cell* cell;
+    int scale = 1;
 };
 
 // A line in one face: the TrueType face's glyphs, or the built-in face's cells.
@@ -46,7 +49,7 @@ struct laid_out_text {
 
 std::vector<placed_glyph> layout_truetype(const truetype_face& face, std::string_view text, double x, double y,
                                           double ax, double ay);
-std::vector<placed_cell> layout_bitmap(std::string_view text, double x, double y, double ax, double ay);
+std::vector<placed_cell> layout_bitmap(std::string_view text, double x, double y, double ax, double ay, int scale = 1);
 
 // The text in `face`, or in the built-in face when it is null or when the face's file fails
 // while the glyphs are read (the face's status() then says why): one face for the whole text.
