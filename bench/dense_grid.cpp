@@ -42,8 +42,8 @@ made make_sheets(const std::vector<std::vector<design::shape>>& design) {
     made m;
     for (const auto& shapes : design) {
         const auto t = clock_type::now();
-        const text::sheet_label label = label_stage(shapes);
-        const raster::canvas dc = draw_stage(shapes, label);
+        const std::vector<text::sheet_label> labels = label_stage(shapes);
+        const raster::canvas dc = draw_stage(shapes, labels);
         m.draw += seconds_since(t);
         m.write += measure([&] { png_stage(dc.pixels(), image_data_stage(dc.pixels())); }).wall;
     }
@@ -65,10 +65,10 @@ void print_dense_grid(int runs) {
                 median(ratios(m[1], m[0], &made::write)));
     for (int layer = 0; layer < design::layer_count; ++layer) {
         const size_t l = size_t(layer);
-        const text::sheet_label real_label = label_stage(real[l]), dense_label = label_stage(dense[l]);
+        const std::vector<text::sheet_label> real_labels = label_stage(real[l]), dense_labels = label_stage(dense[l]);
         std::printf("  sheet %d: rows given as repeats %d, with the dense grid %d\n", layer,
-                    rows_given_as_repeats(draw_stage(real[l], real_label).pixels()),
-                    rows_given_as_repeats(draw_stage(dense[l], dense_label).pixels()));
+                    rows_given_as_repeats(draw_stage(real[l], real_labels).pixels()),
+                    rows_given_as_repeats(draw_stage(dense[l], dense_labels).pixels()));
     }
     std::printf("\n");
 }

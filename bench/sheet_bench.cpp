@@ -4,9 +4,10 @@
 //   sheet-bench [PATH-TO-stencil-sheets [RUNS [PATH-TO-ANOTHER-BUILD]]]
 //   sheet-bench --against PATH-TO-ANOTHER-BUILD PATH-TO-stencil-sheets RUNS
 //
-// The first form prints the font's loading, each stage of every sheet, and the design with a
-// ten times denser reference grid; given the executable, its whole runs against F; given
-// another build of it (the program before a change), the whole runs against that build's.
+// The first form prints the font's loading, each stage of every sheet, the design with a
+// ten times denser reference grid, and the vector PDF's page text compressed; given the
+// executable, its whole runs against F; given another build of it (the program before a
+// change), the whole runs against that build's.
 // The second form times only the whole runs of the two builds against each other. RUNS (5
 // unless given) is the number of alternating runs of each contender.
 //
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     const bench::yardstick f = bench::capture_five_sheets();
     bench::print_sheet_stages(f, runs);
     bench::print_dense_grid(runs);
+    bench::print_page_text(runs);
     if (argc < 2) return 0;
     bench::print_whole_runs(argv[1], f, runs);
     if (argc < 4) return 0;

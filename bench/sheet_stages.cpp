@@ -11,12 +11,12 @@
 
 namespace bench {
 
-text::sheet_label label_stage(const std::vector<design::shape>& shapes) {
-    return text::lay_out_labels(shapes, font_path).front();
+std::vector<text::sheet_label> label_stage(const std::vector<design::shape>& shapes) {
+    return text::lay_out_labels(shapes, font_path);
 }
 
-raster::canvas draw_stage(const std::vector<design::shape>& shapes, const text::sheet_label& label) {
-    return backends::draw_raster_sheet({shapes, label.glyphs, design::a4});
+raster::canvas draw_stage(const std::vector<design::shape>& shapes, const std::vector<text::sheet_label>& labels) {
+    return backends::draw_raster_sheet({shapes, labels, design::a4});
 }
 
 std::vector<uint8_t> image_data_stage(const raster::page& page) { return outputs::image_data_of(page); }

@@ -1,5 +1,5 @@
 // A layer's sheet made one stage at a time, as outputs::sheet makes it (outputs/sheet.cpp),
-// so that each stage can be timed alone: the label laid out (the font loaded, the glyphs
+// so that each stage can be timed alone: the labels laid out (the font loaded, the glyphs
 // read and placed), the shapes drawn (recorded on the page, whose pixels are rendered only
 // when its rows are read), the image data (rendering, row filters and compression in one
 // pass down the page) and the PNG file around it.
@@ -14,10 +14,10 @@
 
 namespace bench {
 
-// The label among `shapes` in the benchmark's font.
-text::sheet_label label_stage(const std::vector<design::shape>& shapes);
-// The shapes and the label on a fresh A4 page at the sheets' scale.
-raster::canvas draw_stage(const std::vector<design::shape>& shapes, const text::sheet_label& label);
+// Every label among `shapes` (the layer's and the made-for line) in the benchmark's font.
+std::vector<text::sheet_label> label_stage(const std::vector<design::shape>& shapes);
+// The shapes and the labels on a fresh A4 page at the sheets' scale.
+raster::canvas draw_stage(const std::vector<design::shape>& shapes, const std::vector<text::sheet_label>& labels);
 // The page's PNG image data, as the sheet makes it.
 std::vector<uint8_t> image_data_stage(const raster::page& page);
 // The PNG file of that image data.

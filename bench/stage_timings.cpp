@@ -82,15 +82,15 @@ size_t encoder_memory(const captured_sheet& c) {
 // A layer's sheet, drawn once for the stages that read its page.
 struct drawn_sheet {
     std::vector<design::shape> shapes;
-    text::sheet_label label;
+    std::vector<text::sheet_label> labels;
     raster::canvas dc;
 };
 
 drawn_sheet draw_layer(int layer) {
     std::vector<design::shape> shapes = design::sheet_shapes(layer);
-    text::sheet_label label = label_stage(shapes);
-    raster::canvas dc = draw_stage(shapes, label);
-    return {std::move(shapes), std::move(label), std::move(dc)};
+    std::vector<text::sheet_label> labels = label_stage(shapes);
+    raster::canvas dc = draw_stage(shapes, labels);
+    return {std::move(shapes), std::move(labels), std::move(dc)};
 }
 
 // The contenders of one sheet, in the order each round runs them.
@@ -106,7 +106,7 @@ std::vector<std::function<sample()>> contenders(const drawn_sheet& s, const capt
     list[image_data] = [&page] { return measure([&] { image_data_stage(page); }); };
     list[render_rows] = [&page] { return measure([&] { render(page); }); };
     list[label] = [&s] { return measure([&] { label_stage(s.shapes); }); };
-    list[draw] = [&s] { return measure([&] { draw_stage(s.shapes, s.label); }); };
+    list[draw] = [&s] { return measure([&] { draw_stage(s.shapes, s.labels); }); };
     list[wrap] = [&page, &c] { return measure([&] { png_stage(page, c.image_data); }); };
     return list;
 }

@@ -13,6 +13,8 @@ void print_font_loads(int runs);
 void print_sheet_stages(const yardstick& f, int runs);
 // dense_grid.cpp: a design whose reference grid is ten times as dense against the real one.
 void print_dense_grid(int runs);
+// page_text.cpp: the vector PDF's page text, compressed by the deflater and by zlib.
+void print_page_text(int runs);
 // whole_runs.cpp: the whole run of the executable `exe` against F, in the working directory
 // and on tmpfs, with other outputs, its page faults and its memory.
 void print_whole_runs(const char* exe, const yardstick& f, int runs);

@@ -1,7 +1,9 @@
 // Feeds rows made from arbitrary bytes to the filtered-row encoder and reads the result
 // back with zlib and with the tests' strict reader: any difference from the rows, a stream
 // either rejects, or one larger than the rows stored, is a crash. With a failing sink, the
-// encoder must stop at the failure and report it from then on.
+// encoder must stop at the failure and report it from then on. A second encoder is told of
+// parts of each row's zeros, with other bytes in its buffer there, and must write the same
+// stream.
 //
 // The input: three bytes of row length (1 to 262,144; the top six bits unused), one byte of
 // sink (0: takes everything; n: fails once n KiB are written), then rows, each led by one
@@ -79,6 +81,21 @@ bytes inflated(const bytes& stream, size_t expected_size) {
     return out;
 }
 
+// Parts of the row's zero runs, each run's own way: all of it, none, or a part of it.
+std::vector<flate::stretch> some_zeros(const bytes& row) {
+    std::vector<flate::stretch> zeros;
+    size_t run = 0;
+    for (size_t i = 0; i < row.size(); ++run) {
+        while (i < row.size() && row[i] != 0) ++i;
+        size_t begin = i;
+        while (i < row.size() && row[i] == 0) ++i;
+        if (begin == i || run % 3 == 1) continue;
+        size_t n = i - begin;
+        zeros.push_back({begin + (run % 4 == 2 ? n / 3 : 0), i - (run % 5 == 3 ? n / 4 : 0)});
+    }
+    return zeros;
+}
+
 // Every call once the sink has failed reports the failure.
 void check(bool ok, const vector_sink& sink) {
     if (ok == sink.failed) std::abort();
@@ -93,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vector_sink sink;
     if (data[3] != 0) sink.fail_after = size_t(data[3]) * 1024;
     flate::zlib_stream z(row_size, sink);
+    vector_sink told_sink;
+    flate::zlib_stream told(row_size, told_sink);
     bytes expected;
     std::deque<bytes> recent;
     while (!in.empty() && expected.size() + row_size <= max_stream) {
@@ -100,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (op < 0x40) {
             for (int n = 0; n <= op && expected.size() + row_size <= max_stream; ++n) {
                 check(z.add_repeated_row(), sink);
+                told.add_repeated_row();
                 expected.push_back(2);
                 expected.insert(expected.end(), row_size - 1, 0);
             }
@@ -110,12 +130,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         edit(row, in);
         std::copy(row.begin(), row.end(), z.row_buffer());
         check(z.add_row(), sink);
+        const std::vector<flate::stretch> zeros = some_zeros(row);
+        uint8_t* buffer = std::copy(row.begin(), row.end(), told.row_buffer()) - row.size();
+        for (flate::stretch s : zeros) std::fill(buffer + s.begin, buffer + s.end, 0xa5);
+        told.add_row(zeros);
         expected.insert(expected.end(), row.begin(), row.end());
         recent.push_front(std::move(row));
         if (recent.size() > 8) recent.pop_back();
     }
     check(z.finish(), sink);
+    told.finish();
     if (sink.failed) return 0;
+    if (told_sink.data != sink.data) std::abort();
     size_t n = expected.size(), bound = n + 5 * std::max<size_t>(1, (n + 65534) / 65535) + 6;
     if (sink.data.size() > bound) std::abort();
     if (sink.data.size() < 6 || sink.data[0] != 0x78 || sink.data[1] != 0x9c) std::abort();

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -178,6 +179,35 @@ TEST(coverage_widening, blends_every_coverage_and_channel_value_by_the_rule) {
                                << testing::PrintToString(under) << ": channel " << k << " is " << int(px[k])
                                << ", the rule gives " << want;
                     }
+                }
+            }
+        }
+    }
+}
+
+// The white pixels kept for the page's fills are the blend's, for every coverage of either
+// quantisation, as the ink changes back and forth: a table kept for another ink, or for
+// the other quantisation's coverages, gives other pixels.
+TEST(white_blends, are_white_blended_for_every_coverage_as_the_ink_changes) {
+    const rgba inks[] = {{0, 0, 0, 255}, {200, 100, 50, 255}, {0, 0, 0, 255}, {0, 0, 255, 128}, {17, 34, 51, 1}};
+    struct quantisation {
+        int shift;
+        std::vector<uint32_t> a16s;
+    } strokes{4, {}}, glyphs{8, {}};
+    for (uint32_t a12 = 1; a12 < 4096; ++a12) strokes.a16s.push_back(16 * a12 + a12 / 256);
+    for (uint32_t a = 1; a < 256; ++a) glyphs.a16s.push_back(257 * a);
+    for (const quantisation& q : {strokes, glyphs}) {
+        raster::white_blends whites(q.shift);
+        for (rgba ink : inks) {
+            const raster::color c{uint8_t(ink[0]), uint8_t(ink[1]), uint8_t(ink[2]), uint8_t(ink[3])};
+            const raster::premultiplied source(c);
+            whites.use(c);
+            for (int pass = 0; pass < 2; ++pass) {  // blended, then kept
+                for (uint32_t a16 : q.a16s) {
+                    uint8_t want[4] = {255, 255, 255, 255};
+                    raster::blend(source, a16)(want);
+                    uint32_t got = whites.of(source, a16);
+                    ASSERT_EQ(std::memcmp(&got, want, 4), 0) << "ink " << testing::PrintToString(ink) << ", a16 " << a16;
                 }
             }
         }

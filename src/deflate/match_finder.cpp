@@ -25,6 +25,8 @@ constexpr int hash_bits = 15;
 // The hash heads keep the low 32 bits of a position, half the cache lines of 64; every
 // heads_period positions the heads too old to matter are moved up (see move_old_heads).
 constexpr uint64_t heads_period = uint64_t(1) << 31;
+// A link to no position within reach: any distance beyond the window ends a walk alike.
+constexpr uint64_t none = 0xffff;
 // An empty hash head at the start: every position is more than a window past it.
 constexpr uint64_t nowhere = uint64_t(0) - (uint64_t(window_size) + 1);
 // The zero scan reads whole 64-byte blocks, and hashing reads a byte past the row.
@@ -69,25 +71,31 @@ size_t window_bytes(size_t row_size) {
 }  // namespace
 
 match_finder::match_finder(size_t row_size)
-    : row_size_(row_size), window_(window_bytes(row_size)), head_(size_t(1) << hash_bits, uint32_t(nowhere)), link_(window_size) {}
+    : row_size_(row_size), window_(window_bytes(row_size)), head_(size_t(1) << hash_bits, uint32_t(nowhere)), link_(window_size, uint16_t(none)) {}
 
 uint8_t* match_finder::row_at(uint64_t pos, uint64_t repeated_from) {
     if (repeated_from < pos) {
         uint64_t keep = std::max(base_, pos > window_size ? pos - window_size : 0);
-        if (repeated_from > keep) std::memmove(window_.data(), slot(keep), repeated_from - keep);
+        if (repeated_from > keep) std::memmove(window_.data(), at(keep), repeated_from - keep);
         base_ = keep;
-        uint64_t from = std::max(repeated_from, keep);
-        std::memset(slot(from), 0, pos - from);
-        uint64_t skipped = (from - repeated_from + row_size_ - 1) / row_size_;
-        for (uint64_t row = repeated_from + skipped * row_size_; row < pos; row += row_size_) *slot(row) = 2;
+        uint64_t from = std::max(repeated_from, keep), reach = std::min(pos, repeated_from + max_match - 1);
+        if (from < reach) write_repeated(repeated_from, from, reach);
+        write_repeated(repeated_from, std::max(from, pos - 1), pos);
     }
     if (pos + row_size_ + padding > base_ + window_.size()) {
         // Keep the last 32 KiB; pos is beyond it, or the row would have fitted.
         uint64_t keep = pos - window_size;
-        std::memmove(window_.data(), slot(keep), window_size);
+        std::memmove(window_.data(), at(keep), window_size);
         base_ = keep;
     }
-    return slot(pos);
+    return at(pos);
+}
+
+// The bytes from..end - 1 of the repeated rows from `rows` on: 2 where a row starts, else 0.
+void match_finder::write_repeated(uint64_t rows, uint64_t from, uint64_t end) {
+    std::memset(at(from), 0, end - from);
+    uint64_t skipped = (from - rows + row_size_ - 1) / row_size_;
+    for (uint64_t row = rows + skipped * row_size_; row < end; row += row_size_) *at(row) = 2;
 }
 
 uint64_t match_finder::parse(uint64_t p, uint64_t segment_end, uint64_t row_end, block_writer& out) {
@@ -130,20 +138,32 @@ match_finder::match match_finder::find(uint64_t p, int chain, uint32_t longer_th
     if (best >= limit) return {};
     const uint8_t* here = at(p);
     if (here[0] == 0 && here[1] == 0 && here[2] == 0) chain = std::min(chain, zeros_chain);
+    // The walk keeps its state in locals, and takes the bytes of here that a candidate must
+    // match once for each best: candidates are many, matches few. Only a candidate longer
+    // than best matches bytes best - 1 and best, and 0 and 1. Each step waits on the link
+    // before it, so that link's index is the candidate's position masked and nothing more,
+    // and the candidate's bytes are found from `origin`, where position 0 would lie (as an
+    // integer, which wraps round alike however far below the window that is).
+    const uintptr_t origin = reinterpret_cast<uintptr_t>(window_.data()) - uintptr_t(base_);
+    auto bytes_at = [](uintptr_t start, int64_t candidate) { return reinterpret_cast<const uint8_t*>(start + uintptr_t(candidate)); };
+    uintptr_t origin_at_best = origin + best - 1;
+    const uint16_t* link = link_.data();
+    const int64_t oldest = int64_t(p - std::min<uint64_t>(p, window_size));
+    const uint16_t first_two = load16(here);
+    uint16_t last_two = load16(here + best - 1);
     match found;
-    for (uint64_t candidate = p; chain > 0; --chain) {
-        uint16_t back = link_[candidate & (window_size - 1)];
-        if (back == 0) break;
-        candidate -= back;
-        if (p - candidate > window_size) break;
-        const uint8_t* there = at(candidate);
-        // Only a candidate longer than best matches bytes best - 1 and best, and 0 and 1.
-        if (load16(there + best - 1) != load16(here + best - 1) || load16(there) != load16(here)) continue;
-        uint32_t len = common_length(there, here, limit);
+    // A link beyond the window, or to none, takes the walk below the oldest candidate within
+    // reach (and perhaps below 0).
+    for (int64_t candidate = int64_t(p); chain > 0; --chain) {
+        candidate -= link[uint64_t(candidate) & (window_size - 1)];
+        if (candidate < oldest) break;
+        if (load16(bytes_at(origin_at_best, candidate)) != last_two || load16(bytes_at(origin, candidate)) != first_two) continue;
+        uint32_t len = common_length(bytes_at(origin, candidate), here, limit);
         if (len <= best) continue;
         best = len;
-        found = {len, uint32_t(p - candidate)};
+        found = {len, uint32_t(p - uint64_t(candidate))};
         if (len >= nice_length || len == limit) break;
+        origin_at_best = origin + best - 1, last_two = load16(here + best - 1);
     }
     if (found.length == min_match && found.distance > too_far) return {};
     return found;
@@ -181,8 +201,7 @@ void match_finder::hash_range(uint64_t from, uint64_t end) {
     for (uint64_t pos = from; pos < end; ++pos, ++bytes) {
         uint32_t h = (load32(bytes) & 0xffffff) * 2654435761u >> (32 - hash_bits);
         uint64_t back = uint32_t(uint32_t(pos) - head[h]);
-        back &= 0 - uint64_t(back <= window_size);  // 0 when too far, without a branch that chance decides
-        link[pos & (window_size - 1)] = uint16_t(back);
+        link[pos & (window_size - 1)] = uint16_t(std::min<uint64_t>(back, none));
         head[h] = uint32_t(pos);
     }
 }

@@ -32,9 +32,13 @@ public:
 
     // Where the row at `pos` goes, with room for it and the 32 KiB before it. The bytes of
     // repeated rows (filter type Up, then zeros) from `repeated_from` to `pos` are written
-    // back first, as far as a match may still reach them.
+    // back first, as far as a match may still reach them: a match is found from a row
+    // being parsed, so only one from a row before them, covering at most their first
+    // max_match - 1 bytes; and their last byte, which tells the next row whether the stream
+    // runs on in zeros.
     uint8_t* row_at(uint64_t pos, uint64_t repeated_from);
     const uint8_t* at(uint64_t pos) const { return window_.data() + (pos - base_); }
+    uint8_t* at(uint64_t pos) { return window_.data() + (pos - base_); }
 
     // Tokens for [p, segment_end), with matches free to run on to row_end, the end of the
     // row; returns where the last of them ends.
@@ -44,7 +48,7 @@ private:
     struct match {
         uint32_t length = 0, distance = 0;
     };
-    uint8_t* slot(uint64_t pos) { return window_.data() + (pos - base_); }
+    void write_repeated(uint64_t rows, uint64_t from, uint64_t end);
     match find(uint64_t p, int chain, uint32_t longer_than);
     void hash_until(uint64_t end);
     void hash_past_moves(uint64_t end);
@@ -56,7 +60,7 @@ private:
     uint64_t base_ = 0;
     uint64_t row_end_ = 0;         // the end of the row being parsed
     std::vector<uint32_t> head_;   // per hash: the low 32 bits of the latest position hashed
-    std::vector<uint16_t> link_;   // per position mod 32 KiB: how far back the previous one of its hash is, 0 for none
+    std::vector<uint16_t> link_;   // per position mod 32 KiB: how far back the previous one of its hash is, 65,535 for none
     uint64_t hashed_ = 0;          // positions before this are hashed or skipped
     uint64_t heads_moved_at_ = 0;  // where the heads too old to matter were last moved up
 };

@@ -1,12 +1,11 @@
 #include "deflate/zlib_stream.hpp"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
 
+#include "deflate/adler32.hpp"
 #include "deflate/bit_writer.hpp"
 #include "deflate/block_writer.hpp"
 #include "deflate/match_finder.hpp"
@@ -25,7 +24,6 @@ namespace {
 constexpr size_t zero_run_min = 32;
 // A shorter run of repeated rows is cheaper as tokens than as a block with its own header.
 constexpr uint64_t repeat_block_min = 4096;
-constexpr uint32_t adler_base = 65521;
 
 // n zero bytes as tokens: a literal unless the byte before is zero too, then matches at
 // distance 1, none shorter than 3.
@@ -44,11 +42,6 @@ void zero_tokens(uint64_t n, bool after_zero, Emit&& emit) {
         n -= len;
     }
     for (; n > 0; --n) emit(literal(0));
-}
-
-uint32_t adler_of_zeros(uint32_t adler, uint64_t n) {
-    uint64_t a = adler & 0xffff, b = adler >> 16;
-    return uint32_t((b + n % adler_base * a) % adler_base) << 16 | uint32_t(a);
 }
 
 #if defined(__SSE2__)
@@ -95,15 +88,45 @@ struct span {
     size_t begin, end;
 };
 
-// The first run of zero_run_min or more zeros from `from` on; {n, n} when there is none.
-span next_zero_run(const uint8_t* row, size_t from, size_t n) {
-    for (size_t i = from; i < n;) {
-        size_t z = next(row, i, n, true);
-        if (z == n) break;
-        i = next(row, z, n, false);
-        if (i - z >= zero_run_min) return {z, i};
+// Calls f(run) for each of the row's runs of zero_run_min or more zeros, each whole, in
+// order. The bytes of the stretches known to be zeros count as zeros without a look: only
+// the bytes between them are scanned, a run that reaches a stretch going on through it.
+template <class F>
+void for_each_zero_run(const uint8_t* row, size_t n, std::span<const stretch> known, F&& f) {
+    size_t run = n;  // where the zeros before byte i began; n where byte i - 1 is not zero
+    auto close = [&](size_t end) {
+        if (run != n && end - run >= zero_run_min) f(span{run, end});
+        run = n;
+    };
+    size_t i = 0;
+    for (size_t k = 0;; ++k) {
+        const size_t end = k < known.size() ? known[k].begin : n;  // the bytes to scan: i to end
+        while (i < end) {
+            if (run == n) {
+                run = next(row, i, end, true);
+                if (run == end) run = n;
+                if (run == n) break;
+                i = run;
+            }
+            i = next(row, i, end, false);
+            if (i == end) break;  // zeros to the end: the run goes on
+            close(i);
+        }
+        if (k == known.size()) break;
+        if (known[k].end > known[k].begin && run == n) run = known[k].begin;
+        i = known[k].end;
     }
-    return {n, n};
+    close(n);
+}
+
+// The bytes of zero stretches that the encoder may read, written into the row. A match (and
+// the candidates compared for it) starts on a byte outside every run of zero_run_min zeros,
+// so before any stretch it runs into, and covers at most max_match bytes: of a stretch, at
+// most the first max_match - 1. A stretch shorter than a run may be parsed, and is written
+// whole. And the row's last byte, which tells the next row whether the stream runs on in zeros.
+void write_reachable_zeros(uint8_t* row, size_t n, std::span<const stretch> zeros) {
+    for (stretch s : zeros) std::memset(row + s.begin, 0, std::min<size_t>(s.end - s.begin, max_match - 1));
+    if (!zeros.empty() && zeros.back().end == n && n > zeros.back().begin) row[n - 1] = 0;
 }
 
 // A repeated row's tokens.
@@ -119,12 +142,12 @@ class zlib_stream::impl {
 public:
     impl(size_t row_size, io::byte_sink& out);
     uint8_t* row_buffer();
-    bool add_row();
+    bool add_row(std::span<const stretch> zeros);
     bool add_repeated_row();
     bool finish();
 
 private:
-    void encode_row();
+    void encode_row(std::span<const stretch> zeros);
     void end_repeats(bool final);
 
     size_t row_size_;
@@ -156,11 +179,11 @@ uint8_t* zlib_stream::impl::row_buffer() {
     return row;
 }
 
-bool zlib_stream::impl::add_row() {
+bool zlib_stream::impl::add_row(std::span<const stretch> zeros) {
     if (out_.failed()) return false;
     row_buffer();
     if (repeats_ > 0) end_repeats(false);
-    encode_row();
+    encode_row(zeros);
     return !out_.failed();
 }
 
@@ -184,21 +207,26 @@ bool zlib_stream::impl::finish() {
 
 // Long zero runs go out as distance-1 matches and the bytes between them through the
 // matcher; the checksum follows the scan, zero runs in closed form.
-void zlib_stream::impl::encode_row() {
+void zlib_stream::impl::encode_row(std::span<const stretch> known_zeros) {
     uint64_t start = pos_, row_end = start + row_size_;
-    const uint8_t* row = matcher_.at(start);
+    uint8_t* row = matcher_.at(start);
+    write_reachable_zeros(row, row_size_, known_zeros);
     uint64_t done = start;  // the tokens cover the row up to here
-    for (size_t scan = 0; scan < row_size_;) {
-        span zeros = next_zero_run(row, scan, row_size_);
-        adler_ = uint32_t(adler32_z(adler_, row + scan, zeros.begin - scan));
-        adler_ = adler_of_zeros(adler_, zeros.end - zeros.begin);
+    size_t scan = 0;        // and the checksum up to here
+    // The bytes before a run of zeros, then the run; the row's last bytes as the bytes before
+    // an empty run at its end.
+    auto bytes_and_zeros = [&](span zeros) {
+        adler_ = adler32(adler_, row + scan, zeros.begin - scan);
+        adler_ = adler32_of_zeros(adler_, zeros.end - zeros.begin);
         if (done < start + zeros.begin) done = matcher_.parse(done, start + zeros.begin, row_end, blocks_);
         if (done < start + zeros.end) {
             zero_tokens(start + zeros.end - done, done > 0 && *matcher_.at(done - 1) == 0, [&](token t) { blocks_.push(t); });
             done = start + zeros.end;
         }
         scan = zeros.end;
-    }
+    };
+    for_each_zero_run(row, row_size_, known_zeros, bytes_and_zeros);
+    bytes_and_zeros({row_size_, row_size_});
     pos_ = row_end;
     stale_from_ = pos_;
 }
@@ -208,7 +236,7 @@ void zlib_stream::impl::encode_row() {
 void zlib_stream::impl::end_repeats(bool final) {
     for (uint64_t i = 0; i < repeats_; ++i) {
         uint32_t a = ((adler_ & 0xffff) + 2) % adler_base, b = ((adler_ >> 16) + a) % adler_base;
-        adler_ = adler_of_zeros(b << 16 | a, row_size_ - 1);
+        adler_ = adler32_of_zeros(b << 16 | a, row_size_ - 1);
     }
     if (repeats_ > (repeat_block_min - 1) / row_size_) {
         blocks_.write_repeats(repeat_block_, repeats_, final);
@@ -224,7 +252,7 @@ void zlib_stream::impl::end_repeats(bool final) {
 zlib_stream::zlib_stream(size_t row_size, io::byte_sink& out) : impl_(std::make_unique<impl>(row_size, out)) {}
 zlib_stream::~zlib_stream() = default;
 uint8_t* zlib_stream::row_buffer() { return impl_->row_buffer(); }
-bool zlib_stream::add_row() { return impl_->add_row(); }
+bool zlib_stream::add_row(std::span<const stretch> zeros) { return impl_->add_row(zeros); }
 bool zlib_stream::add_repeated_row() { return impl_->add_repeated_row(); }
 bool zlib_stream::finish() { return impl_->finish(); }
 
@@ -232,7 +260,7 @@ std::vector<uint8_t> compressed(std::string_view bytes) {
     io::memory_sink sink;
     zlib_stream z(bytes.size(), sink);
     std::memcpy(z.row_buffer(), bytes.data(), bytes.size());
-    z.add_row();
+    z.add_row({});
     z.finish();
     return std::move(sink.bytes);
 }

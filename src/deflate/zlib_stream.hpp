@@ -8,6 +8,9 @@
 //   added with add_repeated_row() as the row a PNG filter gives for a row equal to the one
 //   above: filter type Up (2), then zeros. A repeated row costs no work when it is added; a
 //   run of them is encoded in one go when the next row comes or the stream ends.
+// - A row may come with stretches known to be zeros, which need not be written into
+//   row_buffer(): the encoder neither reads them nor scans them for zeros. The stream is the
+//   same, byte for byte, as for the row written whole.
 // - Output goes to the sink in pieces of any size as the stream is made. Once the sink
 //   refuses bytes nothing more is written and every call returns false.
 // - The stream never exceeds its rows stored: for N bytes of rows it is at most
@@ -20,12 +23,13 @@
 //   bytes kept for stored blocks and the output buffer), and the row length more for longer
 //   rows. Nothing grows with the number of rows.
 //
-// How: zero runs of 32 bytes or more are found by a vector scan and sent as matches at
-// distance 1 without hashing; the bytes between them go to the matcher (match_finder.hpp),
-// the tokens to the block writer (block_writer.hpp), which writes each block stored, with
-// the fixed codes or with its own, whichever is smallest. A run of repeated rows of 4 KiB
-// or more becomes one block whose rows share one bit pattern; a shorter run joins the
-// tokens. The checksum of a zero run is computed in closed form.
+// How: zero runs of 32 bytes or more are found by a vector scan between the stretches known
+// to be zeros and sent as matches at distance 1 without hashing; the bytes between them go
+// to the matcher (match_finder.hpp), the tokens to the block writer (block_writer.hpp),
+// which writes each block stored, with the fixed codes or with its own, whichever is
+// smallest. A run of repeated rows of 4 KiB or more becomes one block whose rows share one
+// bit pattern; a shorter run joins the tokens. The checksum of a zero run is computed in
+// closed form, that of the bytes between with SSE2 (adler32.hpp).
 //
 // LIMITATIONS
 // - A tiny stream pays some 10 bytes more than zlib's for its code tables, or for storing.
@@ -36,12 +40,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "io/byte_sink.hpp"
 
 namespace flate {
+
+// Bytes begin to end - 1 of a row.
+struct stretch {
+    size_t begin, end;
+};
 
 class zlib_stream {
 public:
@@ -53,8 +63,9 @@ public:
 
     // Where the next row's row_size bytes go before add_row(); valid until then.
     uint8_t* row_buffer();
-    // Encodes the row written into row_buffer().
-    bool add_row();
+    // Encodes the row written into row_buffer(), but for `zeros`: stretches of it, ascending
+    // and apart, that are zeros whatever the buffer holds there.
+    bool add_row(std::span<const stretch> zeros = {});
     // Adds the row {2, 0, 0, ..., 0}.
     bool add_repeated_row();
     // Ends the stream and writes it all to the sink. No row may be added afterwards.

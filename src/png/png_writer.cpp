@@ -159,9 +159,13 @@ public:
         both_.resize(current_.ink.size() + prior_.ink.size());
         std::merge(current_.ink.begin(), current_.ink.end(), prior_.ink.begin(), prior_.ink.end(), both_.begin(),
                    [](byte_range a, byte_range b) { return a.begin < b.begin; });
-        last_filter_ = filter_row(current_.rgb.data(), prior_.rgb.data(), width_ * 3, both_, z.row_buffer(), last_filter_);
+        // The paper's zeros are left for the encoder to take as known.
+        last_filter_ = filter_row(current_.rgb.data(), prior_.rgb.data(), width_ * 3, both_, z.row_buffer(), last_filter_,
+                                  &paper_);
+        zeros_.clear();
+        for (byte_range r : paper_) zeros_.push_back({r.begin, r.end});
         std::swap(prior_, current_);
-        return z.add_row();
+        return z.add_row(zeros_);
     }
 
 private:
@@ -178,7 +182,8 @@ private:
 
     size_t width_;
     scanline prior_, current_;
-    std::vector<byte_range> found_, both_;
+    std::vector<byte_range> found_, both_, paper_;
+    std::vector<flate::stretch> zeros_;
     const uint8_t* prior_rgba_ = nullptr;
     filter last_filter_ = filter::up;
 };

@@ -3,8 +3,9 @@
 //
 // The image data is one zlib stream with a 32 KiB window over the filtered rows (see
 // row_filter.hpp and deflate/zlib_stream.hpp). Rows are read straight from the raster; a row
-// equal to the one above is neither converted nor filtered. Besides the encoder, the writer
-// keeps two RGB scanlines.
+// equal to the one above is neither converted nor filtered, and the zeros the filter makes
+// of the paper between the ink are not written but handed to the encoder as known. Besides
+// the encoder, the writer keeps two RGB scanlines.
 //
 // The file holds the signature, IHDR, IDAT chunks of exactly 32,768 data bytes but the last
 // (1 to 32,768 bytes), and IEND: no other chunk.

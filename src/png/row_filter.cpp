@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "png/avx2_clones.hpp"
 
@@ -225,25 +226,37 @@ void for_each_read_range(std::span<const byte_range> inked, size_t len, F&& f) {
 }
 
 // Writes filter f's bytes of the whole row to out[0..len): the paper's where nothing is
-// read, and those of each read range as write_range(begin, end) writes them.
+// read, and those of each read range as write_range(begin, end) writes them. With
+// `unwritten`, paper of zeros is listed there instead, in the terms of the output with its
+// type byte.
 template <class F>
-void write_row(filter f, size_t len, std::span<const byte_range> inked, uint8_t* out, F&& write_range) {
+void write_row(filter f, size_t len, std::span<const byte_range> inked, uint8_t* out, std::vector<byte_range>* unwritten,
+               F&& write_range) {
     size_t done = 0;
+    auto paper_until = [&](size_t end) {
+        if (end == done) return;
+        if (unwritten && paper(f) == 0) {
+            unwritten->push_back({done + 1, end + 1});
+        } else {
+            std::memset(out + done, paper(f), end - done);
+        }
+    };
     for_each_read_range(inked, len, [&](size_t begin, size_t end) {
-        std::memset(out + done, paper(f), begin - done);
+        paper_until(begin);
         write_range(begin, end);
         done = end;
     });
-    std::memset(out + done, paper(f), len - done);
+    paper_until(len);
 }
 
 }  // namespace
 
 filter filter_row(const uint8_t* row, const uint8_t* prior, size_t len, std::span<const byte_range> inked, uint8_t* out,
-                  filter guess) {
+                  filter guess, std::vector<byte_range>* unwritten) {
     filter_sums sums;
     size_t read = 0;
-    write_row(guess, len, inked, out + 1, [&](size_t begin, size_t end) {
+    if (unwritten) unwritten->clear();
+    write_row(guess, len, inked, out + 1, unwritten, [&](size_t begin, size_t end) {
         sum_and_filter(row, prior, begin, end, guess, sums, out + 1);
         read += end - begin;
     });
@@ -258,7 +271,8 @@ filter filter_row(const uint8_t* row, const uint8_t* prior, size_t len, std::spa
     if (paper(best) == paper(guess)) {
         for_each_read_range(inked, len, apply);  // the paper's bytes are already right
     } else {
-        write_row(best, len, inked, out + 1, apply);
+        if (unwritten) unwritten->clear();
+        write_row(best, len, inked, out + 1, unwritten, apply);
     }
     return best;
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace png {
 
@@ -32,7 +33,11 @@ struct byte_range {
 // Returns the type chosen. `guess` is the filter whose bytes are written while the sums are
 // taken, so that only another choice costs a second pass; the row above's choice is usually
 // right. Any guess gives the same output.
+//
+// With `unwritten`, the paper between the ranges read, where the chosen filter gives zeros
+// (every filter but None), is not written but listed there, ascending, as ranges of out:
+// out holds anything there. Nothing is listed for None.
 filter filter_row(const uint8_t* row, const uint8_t* prior, size_t len, std::span<const byte_range> inked, uint8_t* out,
-                  filter guess = filter::up);
+                  filter guess = filter::up, std::vector<byte_range>* unwritten = nullptr);
 
 }  // namespace png

@@ -9,7 +9,11 @@ namespace raster {
 
 class ink final : public coverage_sink {
 public:
-    ink(page::band& rows, color c, quantisation q) : rows_(rows), color_(c), source_(c), quantisation_(q) {}
+    // `whites`: the white pixels blended for the page's fills of quantisation q.
+    ink(page::band& rows, color c, quantisation q, white_blends& whites)
+        : rows_(rows), color_(c), source_(c), quantisation_(q), whites_(whites) {
+        whites_.use(c);
+    }
 
     void cover(int y, std::span<const coverage_run> runs) override;
 
@@ -20,6 +24,7 @@ private:
     color color_;
     premultiplied source_;
     quantisation quantisation_;
+    white_blends& whites_;
 };
 
 }  // namespace raster

@@ -95,7 +95,7 @@ page::band& page::render(int first) const {
     int end = first + b.rows;
     for (const recorded_fill& f : fills_) {
         if (f.end_row <= first || f.first_row >= end) continue;
-        ink sink(b, f.c, f.q);
+        ink sink(b, f.c, f.q, f.q == quantisation::strokes ? stroke_whites_ : glyph_whites_);
         int from = std::max(first, f.first_row);
         rasterizer_.fill(f.edges, sink, from, std::min(end, f.end_row), b.skip.data() + (from - first));
     }
@@ -103,11 +103,11 @@ page::band& page::render(int first) const {
     return b;
 }
 
-// Takes rows first_row on, restoring the blocks that ink reached when the buffer last held rows.
+// Takes rows first_row on. Their pixels are left as they are: each row is restored when ink
+// first reaches it (see row()), and a row it does not reach is read as the background.
 void page::band::begin(int first_row, int row_count, const std::vector<uint8_t>& paper_row) {
     first = first_row, rows = row_count, background = &paper_row;
     const size_t stride = paper_row.size();
-    constexpr size_t block = 64 * 4;
     words_per_row = (stride / 4 + 64 * 64 - 1) / (64 * 64);
     if (paper.size() < size_t(rows)) {
         // Not cleared: no row of a new buffer holds the background, so each takes it whole
@@ -119,18 +119,28 @@ void page::band::begin(int first_row, int row_count, const std::vector<uint8_t>&
         skip.resize(size_t(rows), 0);
         source.resize(size_t(rows), 0);
     }
-    for (size_t r = 0; r < size_t(rows); ++r) {
-        inked[r] = 0;
-        for (size_t w = 0; w < words_per_row; ++w) {
-            for (uint64_t bits = std::exchange(dirty[r * words_per_row + w], 0); bits != 0; bits &= bits - 1) {
-                size_t at = (64 * w + size_t(std::countr_zero(bits))) * block;
-                uint8_t* to = pixels.get() + stride * r + at;
-                // A whole block is one copy of a constant size, which compiles to vector moves.
-                if (at + block <= stride) {
-                    std::memcpy(to, paper_row.data() + at, block);
-                } else {
-                    std::memcpy(to, paper_row.data() + at, stride - at);
-                }
+    std::fill_n(inked.begin(), rows, 0);
+}
+
+// Row `at` made the background again: whole, or in the blocks that ink reached when the
+// buffer last held rows.
+void page::band::restore(size_t at) {
+    const size_t stride = background->size();
+    uint8_t* row = pixels.get() + stride * at;
+    if (!paper[at]) {
+        std::memcpy(row, background->data(), stride);
+        paper[at] = 1;
+        return;
+    }
+    constexpr size_t block = 64 * 4;
+    for (size_t w = 0; w < words_per_row; ++w) {
+        for (uint64_t bits = std::exchange(dirty[at * words_per_row + w], 0); bits != 0; bits &= bits - 1) {
+            size_t from = (64 * w + size_t(std::countr_zero(bits))) * block;
+            // A whole block is one copy of a constant size, which compiles to vector moves.
+            if (from + block <= stride) {
+                std::memcpy(row + from, background->data() + from, block);
+            } else {
+                std::memcpy(row + from, background->data() + from, stride - from);
             }
         }
     }
@@ -144,14 +154,9 @@ void page::band::forget_paper() {
 }
 
 page::band::row_for_ink page::band::row(int y) {
-    size_t at = size_t(y - first), stride = background->size();
-    uint8_t* pixels_at = pixels.get() + stride * at;
-    if (!paper[at]) {
-        std::memcpy(pixels_at, background->data(), stride);
-        paper[at] = 1;
-    }
-    inked[at] = 1;
-    return {pixels_at, dirty.data() + words_per_row * at};
+    size_t at = size_t(y - first);
+    if (!inked[at]) restore(at), inked[at] = 1;
+    return {pixels.get() + background->size() * at, dirty.data() + words_per_row * at};
 }
 
 }  // namespace raster

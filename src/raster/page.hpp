@@ -11,8 +11,9 @@
 // Most rows of a drawing repeat the row above: between the ends of vertical strokes every
 // fill covers a row exactly as it covers the one above. The edges tell which rows those are
 // before anything is rendered (see changes_), and such a row is neither rendered nor
-// copied: it is given as the buffer of the row above. A band's buffer is restored to the
-// background only in the 64-pixel blocks that ink reached when it last held rows.
+// copied: it is given as the buffer of the row above. A band's row is restored to the
+// background only when ink reaches it again, and only in the 64-pixel blocks that ink
+// reached when the buffer last held rows.
 //
 // Pixels are 8-bit R, G, B, A, colour premultiplied by alpha, rows from the top. The page
 // starts transparent black (all bytes 0).
@@ -84,6 +85,7 @@ public:
     private:
         friend class page;
         void begin(int first_row, int row_count, const std::vector<uint8_t>& paper);
+        void restore(size_t at);
         void forget_paper();
 
         int first = -1, rows = 0;
@@ -117,6 +119,7 @@ private:
     // the rasterizer then adds the same pieces, in the same order, to both rows.
     std::vector<char> changes_;
     mutable rasterizer rasterizer_;
+    mutable white_blends stroke_whites_{4}, glyph_whites_{8};
     mutable band bands_[2];
     mutable int next_band_ = 0;  // the buffer the next render overwrites
 };
